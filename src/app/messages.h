@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace tessary {
+
+// Every message box the program shows goes through this interface, so that
+// core logic and tests can show and answer them without a screen.
+class Messages {
+ public:
+  virtual ~Messages() = default;
+
+  // Error icon and an OK button.
+  virtual void error(const std::string& text) = 0;
+  // Information icon and an OK button.
+  virtual void information(const std::string& text) = 0;
+  // Question with Yes and No; true for Yes.
+  virtual bool ask(const std::string& text) = 0;
+};
+
+}  // namespace tessary

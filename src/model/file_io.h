@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessary {
+
+// Files the program reads are small; anything larger is treated as unreadable
+// rather than pulled into memory.
+inline constexpr std::size_t kMaxReadBytes = 64 * 1024 * 1024;
+
+// The whole file, or nothing when it is missing, not a regular file, unreadable
+// or larger than max_bytes.
+std::optional<std::string> read_file(const std::filesystem::path& path,
+                                     std::size_t max_bytes = kMaxReadBytes);
+
+struct WriteResult {
+  bool ok = true;
+  std::string error;  // what went wrong, for the user, when !ok
+  explicit operator bool() const { return ok; }
+};
+
+// Writes a temporary file beside the target, flushes it, then renames it over
+// the target: the old file stays whole when anything fails.
+WriteResult write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace tessary

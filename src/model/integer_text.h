@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tessary {
+
+// Reads an integer the way every number typed in a cell or stored in a file is
+// read: leading blanks, an optional sign, then hexadecimal digits after "$",
+// "0x", "0X", "x" or "X", otherwise decimal digits; nothing may follow.
+// Decimal values must lie in the signed 32-bit range; hexadecimal values may use
+// all 32 bits and are taken as two's complement ($FFFFFFFF is -1).
+std::optional<std::int32_t> parse_integer(std::string_view text);
+
+// parse_integer with the caller's value for text that is not an integer.
+std::int32_t integer_or(std::string_view text, std::int32_t fallback);
+
+}  // namespace tessary

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "model/file_io.h"
+
+namespace tessary {
+
+// One row element of a table file: its attributes in document order.
+class TableRow {
+ public:
+  TableRow() = default;
+  TableRow(std::initializer_list<std::pair<std::string, std::string>> attributes)
+      : attributes_(attributes) {}
+
+  // nullptr when the attribute is missing.
+  const std::string* find(std::string_view name) const;
+  std::string value_or(std::string_view name, std::string_view fallback) const;
+  bool has(std::string_view name) const { return find(name) != nullptr; }
+
+  // Appends an attribute; attributes are written in the order they were added.
+  void add(std::string name, std::string value);
+
+  const std::vector<std::pair<std::string, std::string>>& attributes() const { return attributes_; }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> attributes_;
+};
+
+using TableRows = std::vector<TableRow>;
+
+// Reads the rows of a table file. Without a root name the first top-level node
+// is the root, whatever its name; with one, the top-level element of that name.
+// Every child element of the root is one row. Nothing when the bytes are not
+// well-formed XML or the root is not there: the caller treats it as a missing file.
+std::optional<TableRows> parse_table(std::string_view bytes, std::string_view root_name = {});
+std::optional<TableRows> read_table_file(const std::filesystem::path& path,
+                                         std::string_view root_name = {});
+
+// The root element holding one "row" element per row, then the version comment.
+std::string serialize_table(std::string_view root_name, const TableRows& rows);
+WriteResult write_table_file(const std::filesystem::path& path, std::string_view root_name,
+                             const TableRows& rows);
+
+}  // namespace tessary

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessary {
+
+// Removes leading and trailing blanks and control characters (every byte up to
+// and including the space), the way cell texts and language-file lines are trimmed.
+std::string_view trim(std::string_view text);
+
+// Removes every blank from the text ("cell 2 without blanks").
+std::string strip_blanks(std::string_view text);
+
+// ASCII-only case folding: configuration and element names are compared this way.
+bool iequals(std::string_view a, std::string_view b);
+bool istarts_with(std::string_view text, std::string_view prefix);
+std::string to_upper_ascii(std::string_view text);
+
+}  // namespace tessary
