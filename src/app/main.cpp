@@ -1,0 +1,26 @@
+#include <QApplication>
+#include <QDir>
+#include <cstdlib>
+
+#include "app/main_window.h"
+#include "app/product.h"
+#include "app/qt_messages.h"
+#include "app/qt_text.h"
+#include "app/startup.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tessary"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Tessary"));
+  QApplication::setApplicationVersion(QString::fromLatin1(tessary::product::kVersion));
+
+  const std::filesystem::path executable_dir =
+      QDir(QApplication::applicationDirPath()).filesystemAbsolutePath();
+  tessary::AppState state(
+      tessary::Workspace::resolve_program_dir(executable_dir, std::getenv("TESSARY_HOME")));
+  tessary::QtMessages messages;
+
+  tessary::TFTessaryFirmWare main_window(state, messages);
+  main_window.show();
+  return QApplication::exec();
+}

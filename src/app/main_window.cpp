@@ -1,0 +1,251 @@
+#include "app/main_window.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QUrl>
+
+#include "app/messages.h"
+#include "app/product.h"
+#include "app/qt_text.h"
+#include "app/startup.h"
+#include "workspace/new_project_dialog.h"
+#include "workspace/open_conf_dialog.h"
+
+namespace tessary {
+
+namespace {
+
+constexpr const char* kStepButtons[] = {
+    "Btn_Prm_Gen",  "Btn_Receive_NMEA", "Btn_Rec_SDO",    "Btn_Rec_TPDO",
+    "Btn_Transmit_NMEA", "Btn_Tran_SDO", "Btn_Tran_RPDO", "Btn_SDO_Client",
+    "Btn_NodeGuard", "Btn_EDS_File",
+};
+
+}  // namespace
+
+TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidget* parent)
+    : QWidget(parent), state_(state), messages_(messages) {
+  setObjectName("FTessaryFirmWare");
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+  apply_window_style(this);
+
+  auto* code = add_label("L_SW_Code");
+  code->setText(product::kProductCode);
+  style_product_code_label(code);
+  auto* description = add_label("L_SW_Desc");
+  description->setText(product::kDescription);
+  style_description_label(description);
+  auto* begin = add_label("L_Begin");
+  QFont bold = begin->font();
+  bold.setBold(true);
+  begin->setFont(bold);
+
+  auto* box = new QFrame(this);
+  box->setObjectName("Shape2");
+  box->setFrameShape(QFrame::Box);
+  controls_["Shape2"] = box;
+  l_name_conf_ = add_label("L_Name_Conf");
+  l_name_conf_l2_ = add_label("L_Name_Conf_L2");
+
+  for (int step = 1; step <= 8; ++step) {
+    const std::string name = "L_Step_" + std::to_string(step);
+    add_label(name.c_str())->setFont(bold);
+  }
+
+  auto* nevlar = add_label("L_Nevlar");
+  nevlar->setFont(bold);
+  nevlar->setCursor(Qt::PointingHandCursor);
+  nevlar->setText(QStringLiteral("<a href=\"home\">%1</a>").arg(product::kVendorWebAddress));
+  connect(nevlar, &QLabel::linkActivated, this, &TFTessaryFirmWare::L_NevlarClick);
+
+  auto* update_notice = new QLabel(this);
+  update_notice->setObjectName("LL_Update");
+  update_notice->move(208, 19);
+  update_notice->hide();
+
+  auto* info = add_button("Btn_Info");
+  info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+  auto* options = add_button("Btn_Opz");
+  options->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  auto* close_button = add_button("Btn_Close");
+  close_button->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+  for (QPushButton* icon_button : {info, options, close_button}) icon_button->setIconSize(QSize(32, 32));
+
+  add_button("Btn_New");
+  add_button("Btn_Open");
+  for (const char* name : kStepButtons) add_button(name);
+  add_button("Btn_CreateBin");
+
+  auto* line = new QFrame(this);
+  line->setObjectName("Shape1");
+  line->setFrameShape(QFrame::HLine);
+  controls_["Shape1"] = line;
+
+  timer_update_ = new QTimer(this);
+  timer_update_->setObjectName("Timer_Update");
+  timer_update_->setInterval(60000);
+
+  // The layout is first computed for the serial device; showing the window
+  // lays it out for the open configuration.
+  Show_Hide_Button_Main_Form(0);
+
+  start_up(state_);
+  if (version_check_enabled(state_.settings)) {
+    timer_update_->start();
+  }
+  setWindowTitle(QStringLiteral("%1 - Configurator %2 - NMEA 2000 / CANopen ")
+                     .arg(product::kVendorLabel, product::kProductCode));
+  Show_Configuration_Names();
+  Set_Lang();
+
+  new_project_ = new TFNew_Project(state_, messages_, this);
+  open_conf_ = new TFOpenConf(state_, this);
+}
+
+QLabel* TFTessaryFirmWare::add_label(const char* name) {
+  auto* label = new QLabel(this);
+  label->setObjectName(name);
+  controls_[name] = label;
+  return label;
+}
+
+QPushButton* TFTessaryFirmWare::add_button(const char* name) {
+  auto* button = new QPushButton(this);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  controls_[name] = button;
+  const QString object_name = QString::fromLatin1(name);
+  connect(button, &QPushButton::clicked, this, [this, object_name] { Btn_Click(object_name); });
+  return button;
+}
+
+void TFTessaryFirmWare::Set_Lang() {
+  const TextTable& t = state_.texts;
+  auto caption = [this](const char* name, const std::string& text) {
+    QWidget* control = controls_.at(name);
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      label->setText(qs(text));
+      label->adjustSize();
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+      button->setText(qs(text));
+    }
+  };
+  auto hint = [this](const char* name, const std::string& text) {
+    controls_.at(name)->setToolTip(qs(text));
+  };
+
+  caption("L_Begin", t[0]);
+  for (int step = 1; step <= 8; ++step) {
+    caption(("L_Step_" + std::to_string(step)).c_str(), t[step]);
+  }
+  hint("Btn_Info", t[12]);
+  hint("Btn_Opz", t[13]);
+  hint("Btn_Close", t[14]);
+  caption("Btn_New", t[15]);
+  caption("Btn_Open", t[16]);
+  caption("Btn_CreateBin", t[17]);
+  for (int i = 0; i < 10; ++i) caption(kStepButtons[i], t[20 + i]);
+  hint("Btn_New", t[30]);
+  hint("Btn_Open", t[31]);
+  for (int i = 0; i < 10; ++i) hint(kStepButtons[i], t[32 + i]);
+  hint("Btn_CreateBin", t[42]);
+}
+
+void TFTessaryFirmWare::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  Refresh_Device_Type();
+}
+
+void TFTessaryFirmWare::closeEvent(QCloseEvent* event) {
+  // A settings file that cannot be written must not keep the program open.
+  save_settings(state_);
+  event->accept();
+}
+
+void TFTessaryFirmWare::Refresh_Device_Type() {
+  hardware_type_ = read_type_hardware(state_.workspace);
+  Show_Hide_Button_Main_Form(hardware_type_);
+}
+
+void TFTessaryFirmWare::Show_Hide_Button_Main_Form(int hard_type) {
+  const MainWindowLayout layout = main_window_layout(hard_type);
+  for (const Placement& placement : layout.controls) {
+    QWidget* control = controls_.at(placement.name);
+    if (placement.width > 0) {
+      control->setGeometry(placement.left, placement.top, placement.width, placement.height);
+    } else {
+      control->move(placement.left, placement.top);
+    }
+    control->setVisible(placement.visible);
+  }
+  setFixedSize(layout.client_width, layout.client_height);
+}
+
+void TFTessaryFirmWare::Show_Configuration_Names() {
+  const auto [first, second] = configuration_box_lines(state_);
+  l_name_conf_->setText(qs(first));
+  l_name_conf_->adjustSize();
+  l_name_conf_l2_->setText(qs(second));
+  l_name_conf_l2_->adjustSize();
+}
+
+void TFTessaryFirmWare::Btn_Click(const QString& button) {
+  switch (main_button_action(utf8(button), state_.workspace.has_open_configuration())) {
+    case MainAction::NewConfiguration:
+      Create_New_Project();
+      break;
+    case MainAction::OpenConfiguration:
+      Open_Project();
+      break;
+    case MainAction::Close:
+      close();
+      break;
+    case MainAction::NoConfiguration:
+      messages_.error(state_.texts[kTextProjectNotValid]);
+      break;
+    case MainAction::CommunicationSettings:
+      // The device type may have changed however the dialog was closed.
+      Refresh_Device_Type();
+      break;
+    case MainAction::None:
+    case MainAction::About:
+    case MainAction::SoftwareOptions:
+    case MainAction::ReceiveFrames:
+    case MainAction::TransmitFrames:
+    case MainAction::ServerSdoRead:
+    case MainAction::ServerSdoWrite:
+    case MainAction::TransmitPdos:
+    case MainAction::ReceivePdos:
+    case MainAction::SdoClient:
+    case MainAction::NodeGuarding:
+    case MainAction::EdsFile:
+    case MainAction::UpdateDevice:
+      break;
+  }
+}
+
+void TFTessaryFirmWare::Create_New_Project() {
+  if (new_project_->exec() != QDialog::Accepted) return;
+  Show_Configuration_Names();
+  // A new configuration has no settings yet: show the steps that fits.
+  Refresh_Device_Type();
+}
+
+void TFTessaryFirmWare::Open_Project() {
+  if (open_conf_->exec() != QDialog::Accepted) return;
+  state_.workspace.open_configuration(open_conf_->Name_Conf());
+  Show_Configuration_Names();
+  Refresh_Device_Type();
+}
+
+void TFTessaryFirmWare::L_NevlarClick() {
+  QDesktopServices::openUrl(QUrl(QString::fromLatin1(product::kVendorHomePage)));
+}
+
+}  // namespace tessary

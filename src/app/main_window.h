@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+#include <map>
+#include <string>
+
+#include "app/main_window_logic.h"
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace tessary {
+
+struct AppState;
+class Messages;
+class TFNew_Project;
+class TFOpenConf;
+
+// The main window: product identity, the open configuration and the workflow
+// as numbered steps. Every other window is a modal dialog opened from here.
+class TFTessaryFirmWare : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Runs the start-up (folders, settings, language, last configuration) on state.
+  TFTessaryFirmWare(AppState& state, Messages& messages, QWidget* parent = nullptr);
+
+  void Set_Lang();
+  int Hardware_Type() const { return hardware_type_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Btn_Click(const QString& button);
+  void Show_Hide_Button_Main_Form(int hard_type);
+  void Refresh_Device_Type();
+  void Show_Configuration_Names();
+  void Create_New_Project();
+  void Open_Project();
+  void L_NevlarClick();
+
+  QLabel* add_label(const char* name);
+  QPushButton* add_button(const char* name);
+
+  AppState& state_;
+  Messages& messages_;
+  int hardware_type_ = 0;
+  std::map<std::string, QWidget*> controls_;  // by object name, for the layout
+  QLabel* l_name_conf_;
+  QLabel* l_name_conf_l2_;
+  QTimer* timer_update_;
+  TFNew_Project* new_project_;
+  TFOpenConf* open_conf_;
+};
+
+}  // namespace tessary

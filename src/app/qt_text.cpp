@@ -1,0 +1,54 @@
+#include "app/qt_text.h"
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QPalette>
+#include <QWidget>
+
+#include "app/product.h"
+
+namespace tessary {
+
+void apply_window_style(QWidget* window) {
+  QPalette palette = window->palette();
+  palette.setColor(QPalette::Window, QColor(0xF8, 0xF7, 0xED));
+  window->setPalette(palette);
+  window->setAutoFillBackground(true);
+}
+
+void style_product_code_label(QWidget* label) {
+  QFont font = label->font();
+  font.setPixelSize(32);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, Qt::gray);
+  label->setPalette(palette);
+}
+
+void style_description_label(QWidget* label) {
+  QFont font = label->font();
+  font.setBold(true);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, Qt::gray);
+  label->setPalette(palette);
+}
+
+QLabel* add_title_panel(QWidget* dialog, int width) {
+  auto* panel = new QWidget(dialog);
+  panel->setObjectName("P_Title");
+  panel->setGeometry(0, 0, width, 69);
+  auto* code = new QLabel(product::kProductCode, panel);
+  code->setObjectName("L_SW_Code");
+  code->move(16, 8);
+  style_product_code_label(code);
+  code->adjustSize();
+  auto* description = new QLabel(panel);
+  description->setObjectName("L_SW_Desc");
+  description->move(16, 42);
+  style_description_label(description);
+  return description;
+}
+
+}  // namespace tessary

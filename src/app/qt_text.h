@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+class QLabel;
+class QWidget;
+
+namespace tessary {
+
+class TextTable;
+
+// Core texts are UTF-8 std::strings; widgets hold QStrings.
+inline QString qs(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+inline std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// The light grey-blue background of every window, and the product code and
+// description labels at the top of each.
+void apply_window_style(QWidget* window);
+void style_product_code_label(QWidget* label);
+void style_description_label(QWidget* label);
+
+// The panel "P_Title" along the top of a dialog with the product code
+// ("L_SW_Code") and an empty description label ("L_SW_Desc"), which is returned.
+QLabel* add_title_panel(QWidget* dialog, int width);
+
+}  // namespace tessary

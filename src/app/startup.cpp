@@ -1,0 +1,44 @@
+#include "app/startup.h"
+
+#include <system_error>
+
+#include "workspace/configurations.h"
+
+namespace tessary {
+
+void start_up(AppState& state) {
+  state.workspace.create_folders();
+  state.settings = read_settings_file(state.workspace.settings_file());
+  state.settings.language =
+      state.texts.select_language(state.workspace.language_dir(), state.settings.language);
+
+  // The saved name comes from a file anyone can edit: only a plain folder name
+  // under PROJECTS is reopened, so the editors never write outside it.
+  const std::string& last = state.settings.projectname;
+  std::error_code error;
+  if (is_single_folder_name(last) &&
+      std::filesystem::is_directory(state.workspace.configuration_dir(last), error)) {
+    state.workspace.open_configuration(last);
+  } else {
+    state.workspace.close_configuration();
+  }
+  state.row_clipboard.clear();
+}
+
+WriteResult save_settings(AppState& state) {
+  state.settings.projectname = state.workspace.conf_name();
+  return write_settings_file(state.workspace.settings_file(), state.settings);
+}
+
+bool version_check_enabled(const ProgramSettings& settings) {
+  return settings.enable_internet && settings.enable_update;
+}
+
+std::pair<std::string, std::string> configuration_box_lines(const AppState& state) {
+  if (state.workspace.has_open_configuration()) {
+    return {state.texts[11], state.workspace.conf_name()};
+  }
+  return {state.texts[9], state.texts[10]};
+}
+
+}  // namespace tessary

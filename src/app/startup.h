@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "i18n/text_table.h"
+#include "model/file_io.h"
+#include "workspace/settings.h"
+#include "workspace/workspace.h"
+
+namespace tessary {
+
+// What the main window owns for the whole run: the workspace with the open
+// configuration, the program settings, the text table and the one-row buffer
+// that every table editor copies into and pastes from.
+struct AppState {
+  explicit AppState(std::filesystem::path program_dir) : workspace(std::move(program_dir)) {}
+
+  Workspace workspace;
+  ProgramSettings settings;
+  TextTable texts;
+  std::vector<std::string> row_clipboard;
+};
+
+// Start-up of the main window: creates the workspace folders, reads Tessary.xml,
+// loads the chosen language and reopens the configuration that was open at the
+// last close when its folder is still there.
+void start_up(AppState& state);
+
+// Writes Tessary.xml with the open configuration as the one to reopen.
+WriteResult save_settings(AppState& state);
+
+// The new-version check runs only when the internet and the check are both allowed.
+bool version_check_enabled(const ProgramSettings& settings);
+
+// The two lines of the main window's configuration box: texts 11 and the name
+// when a configuration is open, else texts 9 and 10.
+std::pair<std::string, std::string> configuration_box_lines(const AppState& state);
+
+}  // namespace tessary

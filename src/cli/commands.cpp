@@ -1,0 +1,40 @@
+#include "cli/commands.h"
+
+#include "app/product.h"
+
+namespace tessary::cli {
+namespace {
+
+void print_usage(std::ostream& out) {
+  out << "Usage: tessary-cli <command> [options]\n"
+         "\n"
+         "Works on the configurations of the " << product::kDescription << " ("
+      << product::kProductCode << ") without the graphical configurator.\n"
+         "\n"
+         "Options:\n"
+         "  --help       show this help and exit\n"
+         "  --version    print the program version and exit\n";
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    print_usage(err);
+    return 2;
+  }
+  const std::string& command = args.front();
+  if (command == "--help" || command == "-h" || command == "help") {
+    print_usage(out);
+    return 0;
+  }
+  if (command == "--version") {
+    out << product::kVersion << '\n';
+    return 0;
+  }
+  err << "tessary-cli: unknown command '" << command << "'\n"
+      << "Run 'tessary-cli --help' for the list of commands.\n";
+  return 2;
+}
+
+}  // namespace tessary::cli

@@ -1,0 +1,136 @@
+#include "model/file_io.h"
+
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#define TESSARY_HAVE_FSYNC 1
+#endif
+
+namespace tessary {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> read_file(const fs::path& path, std::size_t max_bytes) {
+  try {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || ec) return std::nullopt;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || size > max_bytes) return std::nullopt;
+
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (size > 0) {
+      in.read(bytes.data(), static_cast<std::streamsize>(size));
+      if (in.gcount() != static_cast<std::streamsize>(size)) return std::nullopt;
+    }
+    // The file may have grown since its size was taken; read what is left, but
+    // never more than the limit.
+    char extra[4096];
+    while (in.read(extra, sizeof extra) || in.gcount() > 0) {
+      const auto got = static_cast<std::size_t>(in.gcount());
+      if (bytes.size() + got > max_bytes) return std::nullopt;
+      bytes.append(extra, got);
+    }
+    if (in.bad()) return std::nullopt;
+    return bytes;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+namespace {
+
+std::string random_suffix() {
+  static constexpr char kChars[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  thread_local std::mt19937_64 generator{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
+  std::string suffix;
+  for (int i = 0; i < 12; ++i) suffix.push_back(kChars[pick(generator)]);
+  return suffix;
+}
+
+// Pushes the temporary file's contents to the disk before it replaces the target.
+void sync_to_disk([[maybe_unused]] const fs::path& path) {
+#ifdef TESSARY_HAVE_FSYNC
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+#endif
+}
+
+WriteResult failure(const fs::path& path, const std::string& what) {
+  return WriteResult{false, "Cannot write \"" + path.string() + "\": " + what};
+}
+
+}  // namespace
+
+WriteResult write_file_atomic(const fs::path& path, std::string_view bytes) {
+  fs::path temp;
+  try {
+    if (path.filename().empty()) return failure(path, "no file name");
+
+    std::error_code ec;
+    // Exclusive creation is not available through streams, so a few fresh names
+    // are tried in the unlikely event of a clash.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      fs::path candidate = path;
+      candidate += ".tmp-" + random_suffix();
+      if (!fs::exists(candidate, ec) && !ec) {
+        temp = std::move(candidate);
+        break;
+      }
+    }
+    if (temp.empty()) return failure(path, "no free temporary file name");
+
+    {
+      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+      if (!out) {
+        temp.clear();  // nothing was created
+        return failure(path, "the file could not be created");
+      }
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      out.flush();
+      if (!out) {
+        out.close();
+        fs::remove(temp, ec);
+        return failure(path, "writing failed");
+      }
+      out.close();
+      if (out.fail()) {
+        fs::remove(temp, ec);
+        return failure(path, "writing failed");
+      }
+    }
+    sync_to_disk(temp);
+
+    fs::rename(temp, path, ec);
+    if (ec) {
+      std::error_code ignored;
+      fs::remove(temp, ignored);
+      return failure(path, ec.message());
+    }
+    return WriteResult{};
+  } catch (const std::exception& error) {
+    if (!temp.empty()) {
+      std::error_code ignored;
+      fs::remove(temp, ignored);
+    }
+    return failure(path, error.what());
+  } catch (...) {
+    if (!temp.empty()) {
+      std::error_code ignored;
+      fs::remove(temp, ignored);
+    }
+    return failure(path, "unexpected error");
+  }
+}
+
+}  // namespace tessary

@@ -1,0 +1,83 @@
+#include "workspace/new_project_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "app/messages.h"
+#include "app/qt_text.h"
+#include "app/startup.h"
+#include "workspace/configurations.h"
+
+namespace tessary {
+
+TFNew_Project::TFNew_Project(AppState& state, Messages& messages, QWidget* parent)
+    : QDialog(parent), state_(state), messages_(messages) {
+  setObjectName("FNew_Project");
+  setFixedSize(331, 162);
+  apply_window_style(this);
+
+  l_sw_desc_ = add_title_panel(this, 331);
+
+  label1_ = new QLabel(this);
+  label1_->setObjectName("Label1");
+  label1_->move(16, 70);
+
+  e_new_proj_ = new QLineEdit(this);
+  e_new_proj_->setObjectName("E_New_Proj");
+  e_new_proj_->setGeometry(16, 94, 297, 24);
+
+  auto* p_button = new QWidget(this);
+  p_button->setObjectName("P_Button");
+  p_button->setGeometry(0, 162 - 40, 331, 40);
+
+  btn_ok_ = new QPushButton(p_button);
+  btn_ok_->setObjectName("Btn_OK");
+  btn_ok_->setGeometry(85, 6, 110, 28);
+  btn_cancel_ = new QPushButton(p_button);
+  btn_cancel_->setObjectName("Btn_Cancel");
+  btn_cancel_->setGeometry(203, 6, 110, 28);
+  // Enter is handled by the edit alone, so it never runs OK twice.
+  for (QPushButton* button : {btn_ok_, btn_cancel_}) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
+
+  connect(btn_ok_, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
+  connect(e_new_proj_, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
+  connect(btn_cancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+  Set_Lang();
+}
+
+void TFNew_Project::Set_Lang() {
+  const TextTable& t = state_.texts;
+  setWindowTitle(qs(t[100]));
+  l_sw_desc_->setText(qs(t[101]));
+  l_sw_desc_->adjustSize();
+  label1_->setText(qs(t[102]));
+  label1_->adjustSize();
+  btn_ok_->setText(qs(t[103]));
+  btn_cancel_->setText(qs(t[104]));
+  e_new_proj_->setToolTip(qs(t[108]));
+  btn_ok_->setToolTip(qs(t[109]));
+  btn_cancel_->setToolTip(qs(t[110]));
+}
+
+void TFNew_Project::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  e_new_proj_->clear();
+  e_new_proj_->setFocus();
+}
+
+void TFNew_Project::Btn_OKClick() {
+  const int refusal = create_configuration(state_.workspace, utf8(e_new_proj_->text()));
+  if (refusal != 0) {
+    messages_.error(state_.texts[refusal]);
+    return;
+  }
+  accept();
+}
+
+}  // namespace tessary

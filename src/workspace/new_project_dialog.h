@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tessary {
+
+struct AppState;
+class Messages;
+
+// New Configuration: asks for a name, creates the configuration folder with its
+// "bin" folder and makes it the open configuration.
+class TFNew_Project : public QDialog {
+  Q_OBJECT
+
+ public:
+  TFNew_Project(AppState& state, Messages& messages, QWidget* parent = nullptr);
+
+  void Set_Lang();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Btn_OKClick();
+
+  AppState& state_;
+  Messages& messages_;
+  QLabel* l_sw_desc_;
+  QLabel* label1_;
+  QLineEdit* e_new_proj_;
+  QPushButton* btn_ok_;
+  QPushButton* btn_cancel_;
+};
+
+}  // namespace tessary

@@ -1,0 +1,100 @@
+#include "workspace/open_conf_dialog.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include "app/qt_text.h"
+#include "app/startup.h"
+#include "workspace/configurations.h"
+
+namespace tessary {
+
+namespace {
+constexpr int kListLeft = 16;
+constexpr int kListTop = 94;
+constexpr int kButtonPanelHeight = 40;
+}  // namespace
+
+TFOpenConf::TFOpenConf(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
+  setObjectName("FOpenConf");
+  resize(377, 351);
+  setMinimumSize(300, 220);
+  apply_window_style(this);
+
+  l_sw_desc_ = add_title_panel(this, 377);
+
+  label1_ = new QLabel(this);
+  label1_->setObjectName("Label1");
+  label1_->move(16, 70);
+
+  list_box1_ = new QListWidget(this);
+  list_box1_->setObjectName("ListBox1");
+  list_box1_->setSelectionMode(QAbstractItemView::SingleSelection);
+
+  p_button_ = new QWidget(this);
+  p_button_->setObjectName("P_Button");
+  btn_ok_ = new QPushButton(p_button_);
+  btn_ok_->setObjectName("Btn_OK");
+  btn_cancel_ = new QPushButton(p_button_);
+  btn_cancel_->setObjectName("Btn_Cancel");
+
+  connect(list_box1_, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
+  connect(list_box1_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+  connect(btn_ok_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btn_cancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+  Set_Lang();
+}
+
+void TFOpenConf::Set_Lang() {
+  const TextTable& t = state_.texts;
+  setWindowTitle(qs(t[200]));
+  l_sw_desc_->setText(qs(t[201]));
+  l_sw_desc_->adjustSize();
+  label1_->setText(qs(t[202]));
+  label1_->adjustSize();
+  btn_ok_->setText(qs(t[203]));
+  btn_cancel_->setText(qs(t[204]));
+  list_box1_->setToolTip(qs(t[205]));
+  btn_ok_->setToolTip(qs(t[206]));
+  btn_cancel_->setToolTip(qs(t[207]));
+}
+
+void TFOpenConf::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  // The list follows the window's size; the buttons stay centred at the bottom.
+  const int w = width();
+  const int h = height();
+  list_box1_->setGeometry(kListLeft, kListTop, w - 2 * kListLeft,
+                          h - kListTop - kButtonPanelHeight - 8);
+  p_button_->setGeometry(0, h - kButtonPanelHeight, w, kButtonPanelHeight);
+  btn_ok_->setGeometry(w / 2 - 116, 6, 110, 28);
+  btn_cancel_->setGeometry(w / 2 + 6, 6, 110, 28);
+}
+
+void TFOpenConf::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TFOpenConf::FormShow() {
+  sl_ = list_configurations(state_.workspace.projects_dir());
+  {
+    const QSignalBlocker quiet(list_box1_);
+    list_box1_->clear();
+    for (const std::string& name : sl_) list_box1_->addItem(qs(name));
+  }
+  name_conf_.clear();
+  if (sl_.empty()) return;
+  const int found = find_configuration(sl_, state_.workspace.conf_name());
+  list_box1_->setCurrentRow(found >= 0 ? found : 0);
+  ListBox1Click(list_box1_->currentRow());
+}
+
+void TFOpenConf::ListBox1Click(int row) {
+  if (row >= 0 && row < static_cast<int>(sl_.size())) name_conf_ = sl_[static_cast<std::size_t>(row)];
+}
+
+}  // namespace tessary

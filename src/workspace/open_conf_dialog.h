@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace tessary {
+
+struct AppState;
+
+// Open Configuration: lists the configuration folders under PROJECTS with the
+// open one preselected; its result is the chosen name (empty for none).
+class TFOpenConf : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFOpenConf(AppState& state, QWidget* parent = nullptr);
+
+  void Set_Lang();
+  const std::string& Name_Conf() const { return name_conf_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void FormShow();
+  void ListBox1Click(int row);
+
+  AppState& state_;
+  std::vector<std::string> sl_;  // configuration names, in list order
+  std::string name_conf_;
+  QLabel* l_sw_desc_;
+  QLabel* label1_;
+  QListWidget* list_box1_;
+  QWidget* p_button_;
+  QPushButton* btn_ok_;
+  QPushButton* btn_cancel_;
+};
+
+}  // namespace tessary

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tessary {
+
+// Paths of the ten files of the open configuration, recomputed by set_files().
+struct ConfigurationFiles {
+  std::filesystem::path par_gen;
+  std::filesystem::path receive_frames;
+  std::filesystem::path transmit_frames;
+  std::filesystem::path server_sdo_read;
+  std::filesystem::path server_sdo_write;
+  std::filesystem::path transmit_pdos;
+  std::filesystem::path receive_pdos;
+  std::filesystem::path sdo_client;
+  std::filesystem::path node_guard;
+  std::filesystem::path node_guard_frames;
+};
+
+// The program's folders and the configuration that is open. The program folder
+// holds Tessary.xml and the MASTER, PROJECTS and LANGUAGE folders; every
+// configuration is a folder under PROJECTS.
+class Workspace {
+ public:
+  explicit Workspace(std::filesystem::path program_dir);
+
+  // The executable's folder, or the folder named by TESSARY_HOME when it is set
+  // and not empty.
+  static std::filesystem::path resolve_program_dir(const std::filesystem::path& executable_dir,
+                                                   const char* tessary_home);
+
+  const std::filesystem::path& program_dir() const { return program_dir_; }
+  std::filesystem::path master_dir() const { return program_dir_ / "MASTER"; }
+  std::filesystem::path projects_dir() const { return program_dir_ / "PROJECTS"; }
+  std::filesystem::path language_dir() const { return program_dir_ / "LANGUAGE"; }
+  std::filesystem::path settings_file() const { return program_dir_ / "Tessary.xml"; }
+
+  // Creates MASTER, PROJECTS and LANGUAGE where missing (one level each).
+  void create_folders() const;
+
+  // The open configuration: its name and folder are both empty when none is open.
+  const std::string& conf_name() const { return conf_name_; }
+  const std::filesystem::path& conf_dir() const { return conf_dir_; }
+  bool has_open_configuration() const { return !conf_dir_.empty(); }
+
+  // Makes the named configuration under PROJECTS the open one; an empty name
+  // leaves none open. The file paths follow.
+  void open_configuration(std::string_view name);
+  void close_configuration() { open_configuration({}); }
+
+  std::filesystem::path configuration_dir(std::string_view name) const;
+  std::filesystem::path image_dir() const { return conf_dir_ / "bin"; }
+  const ConfigurationFiles& files() const { return files_; }
+
+ private:
+  void set_files();
+
+  std::filesystem::path program_dir_;
+  std::string conf_name_;
+  std::filesystem::path conf_dir_;
+  ConfigurationFiles files_;
+};
+
+// Configuration names are kept as UTF-8; these turn one into a path element.
+std::filesystem::path utf8_path(std::string_view utf8);
+std::string path_utf8(const std::filesystem::path& path);
+
+}  // namespace tessary

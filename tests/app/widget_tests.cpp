@@ -1,0 +1,276 @@
+// Drives the main window and the configuration dialogs through their object
+// names, with message boxes recorded instead of shown.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "support/recording_messages.h"
+#include "support/temp_dir.h"
+#include "workspace/new_project_dialog.h"
+#include "workspace/open_conf_dialog.h"
+
+using tessary::AppState;
+using tessary::TFNew_Project;
+using tessary::TFOpenConf;
+using tessary::TFTessaryFirmWare;
+using tessary::testing::RecordingMessages;
+using tessary::testing::TempDir;
+
+namespace {
+
+void write(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// One program run over a workspace folder.
+struct Run {
+  explicit Run(const std::filesystem::path& dir) : state(dir), window(state, messages) {
+    window.show();
+  }
+  ~Run() { window.close(); }
+
+  template <typename T>
+  T* find(const char* name) {
+    T* widget = window.findChild<T*>(QString::fromLatin1(name));
+    if (widget == nullptr) qFatal("no widget %s", name);
+    return widget;
+  }
+  QString text(const char* label) { return find<QLabel>(label)->text(); }
+  bool visible(const char* name) { return find<QWidget>(name)->isVisible(); }
+
+  RecordingMessages messages;
+  AppState state;
+  TFTessaryFirmWare window;
+};
+
+// Runs action once the modal dialog that the click opens is showing.
+void when_modal(std::function<void(QWidget*)> action) {
+  QTimer::singleShot(0, [action] {
+    QWidget* modal = QApplication::activeModalWidget();
+    QVERIFY(modal != nullptr);
+    action(modal);
+  });
+}
+
+}  // namespace
+
+class WidgetTests : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void firstStartCreatesFoldersAndShowsEightSteps() {
+    TempDir dir;
+    Run run(dir.path());
+    QVERIFY(std::filesystem::is_directory(dir.path() / "MASTER"));
+    QVERIFY(std::filesystem::is_directory(dir.path() / "PROJECTS"));
+    QVERIFY(std::filesystem::is_directory(dir.path() / "LANGUAGE"));
+    QCOMPARE(run.text("L_Name_Conf"), QString("None Configuration Opened "));
+    QCOMPARE(run.text("L_Name_Conf_L2"), QString("Use Step1 to open or create new configuration"));
+    QVERIFY(run.visible("L_Step_7"));
+    QVERIFY(run.visible("L_Step_8"));
+    QVERIFY(run.visible("Btn_SDO_Client"));
+    QVERIFY(run.visible("Btn_NodeGuard"));
+    QCOMPARE(run.find<QWidget>("Btn_CreateBin")->y(), 416);
+    QCOMPARE(run.window.height(), 568);
+    QCOMPARE(run.window.width(), 694);
+    QCOMPARE(run.find<QPushButton>("Btn_Prm_Gen")->text(), QString("Set Communication"));
+    QCOMPARE(run.find<QPushButton>("Btn_CreateBin")->toolTip(),
+             QString("Update the actual Firmware and/or Configuration in the device"));
+    QCOMPARE(run.text("L_SW_Code"), QString("XS73958"));
+    QCOMPARE(run.window.windowTitle(), QString("Tessary - Configurator XS73958 - NMEA 2000 / CANopen "));
+  }
+
+  void serialDeviceShowsSixSteps() {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "PROJECTS" / "Plant");
+    write(dir.path() / "PROJECTS" / "Plant" / "ParGen.xml",
+          "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter><!--SW_VERSION = 2.001-->");
+    write(dir.path() / "Tessary.xml",
+          "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+    Run run(dir.path());
+    QCOMPARE(run.text("L_Name_Conf"), QString("Opened Configuration of the Converter : "));
+    QCOMPARE(run.text("L_Name_Conf_L2"), QString("Plant"));
+    QCOMPARE(run.window.Hardware_Type(), 0);
+    QVERIFY(!run.visible("L_Step_7"));
+    QVERIFY(!run.visible("L_Step_8"));
+    QVERIFY(!run.visible("Btn_SDO_Client"));
+    QVERIFY(!run.visible("Btn_NodeGuard"));
+    QCOMPARE(run.find<QWidget>("Btn_EDS_File")->y(), 288);
+    QCOMPARE(run.find<QWidget>("Btn_CreateBin")->y(), 332);
+    QCOMPARE(run.window.height(), 484);
+  }
+
+  void stepWithoutConfigurationShowsText18() {
+    TempDir dir;
+    Run run(dir.path());
+    for (const char* button : {"Btn_Rec_TPDO", "Btn_Prm_Gen", "Btn_CreateBin"}) {
+      run.messages.shown.clear();
+      QTest::mouseClick(run.find<QPushButton>(button), Qt::LeftButton);
+      QCOMPARE(run.messages.texts(), std::vector<std::string>{"Error! Project not Valid"});
+      QCOMPARE(static_cast<int>(run.messages.shown[0].kind), static_cast<int>(RecordingMessages::Kind::Error));
+    }
+  }
+
+  void newConfigurationRefusesBadNames() {
+    TempDir dir;
+    Run run(dir.path());
+    std::filesystem::create_directories(dir.path() / "PROJECTS" / "Plant 1");
+    auto* dialog = run.find<TFNew_Project>("FNew_Project");
+    dialog->show();
+    auto* edit = dialog->findChild<QLineEdit*>("E_New_Proj");
+    auto* ok = dialog->findChild<QPushButton*>("Btn_OK");
+    QVERIFY(edit && ok);
+    const std::pair<QString, std::string> cases[] = {
+        {"", "Error! Name Project is not valid"},
+        {"Plant 1", "Error! Name project is not valid because directory already exists"},
+        {"a/b", "Error! Name project is not valid"},
+        {"..", "Error! Name project is not valid"},
+        {"name.", "Error! Name project is not valid"},
+        {"what?", "Error! Name project is not valid"},
+    };
+    for (const auto& [name, message] : cases) {
+      run.messages.shown.clear();
+      edit->setText(name);
+      QTest::mouseClick(ok, Qt::LeftButton);
+      QCOMPARE(run.messages.texts(), std::vector<std::string>{message});
+      QVERIFY(dialog->isVisible());
+      QCOMPARE(edit->text(), name);  // the typed name stays
+    }
+    QVERIFY(!run.state.workspace.has_open_configuration());
+    dialog->reject();
+  }
+
+  void newConfigurationThroughTheMainWindow() {
+    TempDir dir;
+    Run run(dir.path());
+    when_modal([](QWidget* modal) {
+      QCOMPARE(modal->objectName(), QString("FNew_Project"));
+      auto* edit = modal->findChild<QLineEdit*>("E_New_Proj");
+      QVERIFY(edit->text().isEmpty());
+      QTest::keyClicks(edit, "Plant 2");
+      QTest::keyClick(edit, Qt::Key_Return);  // Enter acts as OK
+    });
+    QTest::mouseClick(run.find<QPushButton>("Btn_New"), Qt::LeftButton);
+    QVERIFY(run.messages.shown.empty());
+    QVERIFY(std::filesystem::is_directory(dir.path() / "PROJECTS" / "Plant 2" / "bin"));
+    QCOMPARE(run.text("L_Name_Conf"), QString("Opened Configuration of the Converter : "));
+    QCOMPARE(run.text("L_Name_Conf_L2"), QString("Plant 2"));
+    QCOMPARE(run.window.height(), 568);  // no settings yet: the Ethernet layout
+  }
+
+  void openConfigurationPreselectsIgnoringCase() {
+    TempDir dir;
+    for (const char* name : {"Alpha", "Plant", "Zulu"}) {
+      std::filesystem::create_directories(dir.path() / "PROJECTS" / name);
+    }
+    Run run(dir.path());
+    run.state.workspace.open_configuration("plant");
+    auto* dialog = run.find<TFOpenConf>("FOpenConf");
+    dialog->show();
+    auto* list = dialog->findChild<QListWidget*>("ListBox1");
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->currentItem()->text(), QString("Plant"));
+    QCOMPARE(dialog->Name_Conf(), std::string("Plant"));
+    dialog->reject();
+
+    run.state.workspace.open_configuration("Nothing");
+    dialog->show();
+    QCOMPARE(list->currentRow(), 0);
+    QCOMPARE(dialog->Name_Conf(), std::string("Alpha"));
+    list->setCurrentRow(2);  // a click on a row chooses it
+    QCOMPARE(dialog->Name_Conf(), std::string("Zulu"));
+    dialog->reject();
+  }
+
+  void openConfigurationThroughTheMainWindow() {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "PROJECTS" / "Serial");
+    write(dir.path() / "PROJECTS" / "Serial" / "ParGen.xml",
+          "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
+    Run run(dir.path());
+    QCOMPARE(run.window.height(), 568);
+    when_modal([](QWidget* modal) {
+      QCOMPARE(modal->objectName(), QString("FOpenConf"));
+      QTest::mouseClick(modal->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(run.find<QPushButton>("Btn_Open"), Qt::LeftButton);
+    QCOMPARE(run.state.workspace.conf_name(), std::string("Serial"));
+    QCOMPARE(run.text("L_Name_Conf_L2"), QString("Serial"));
+    QCOMPARE(run.window.height(), 484);  // the new configuration's device type
+
+    // Cancel changes nothing.
+    when_modal([](QWidget* modal) {
+      QTest::mouseClick(modal->findChild<QPushButton*>("Btn_Cancel"), Qt::LeftButton);
+    });
+    QTest::mouseClick(run.find<QPushButton>("Btn_Open"), Qt::LeftButton);
+    QCOMPARE(run.state.workspace.conf_name(), std::string("Serial"));
+  }
+
+  void openWithEmptyProjectsLeavesNoConfiguration() {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "PROJECTS" / "Plant");
+    write(dir.path() / "Tessary.xml",
+          "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+    Run run(dir.path());
+    QVERIFY(run.state.workspace.has_open_configuration());
+    std::filesystem::remove_all(dir.path() / "PROJECTS" / "Plant");
+    when_modal([](QWidget* modal) {
+      QCOMPARE(modal->findChild<QListWidget*>("ListBox1")->count(), 0);
+      QTest::mouseClick(modal->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(run.find<QPushButton>("Btn_Open"), Qt::LeftButton);
+    QVERIFY(!run.state.workspace.has_open_configuration());
+    QCOMPARE(run.text("L_Name_Conf"), QString("None Configuration Opened "));
+    QCOMPARE(run.text("L_Name_Conf_L2"), QString("Use Step1 to open or create new configuration"));
+  }
+
+  void restartReopensTheLastConfiguration() {
+    TempDir dir;
+    {
+      Run run(dir.path());
+      when_modal([](QWidget* modal) {
+        modal->findChild<QLineEdit*>("E_New_Proj")->setText("Plant 3");
+        QTest::mouseClick(modal->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+      });
+      QTest::mouseClick(run.find<QPushButton>("Btn_New"), Qt::LeftButton);
+      QTest::mouseClick(run.find<QPushButton>("Btn_Close"), Qt::LeftButton);  // writes Tessary.xml
+      QVERIFY(!run.window.isVisible());
+    }
+    Run again(dir.path());
+    QCOMPARE(again.state.workspace.conf_name(), std::string("Plant 3"));
+    QCOMPARE(again.text("L_Name_Conf_L2"), QString("Plant 3"));
+  }
+
+  void closeSucceedsWhenSettingsCannotBeWritten() {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "Tessary.xml");  // a folder in the way
+    Run run(dir.path());
+    QVERIFY(run.window.close());
+    QVERIFY(!run.window.isVisible());
+  }
+
+  void languageFileChangesCaptions() {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "LANGUAGE");
+    // UTF-8 with its byte-order mark; the pilcrow keeps the trailing blank.
+    write(dir.path() / "LANGUAGE" / "Italiano.lng",
+          "\xEF\xBB\xBFSTR20 = Comunicazione\nSTR9 = ¶Nessuna ¶\n");
+    write(dir.path() / "Tessary.xml",
+          "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
+    Run run(dir.path());
+    QCOMPARE(run.find<QPushButton>("Btn_Prm_Gen")->text(), QString("Comunicazione"));
+    QCOMPARE(run.text("L_Name_Conf"), QString("Nessuna "));
+  }
+};
+
+QTEST_MAIN(WidgetTests)
+#include "widget_tests.moc"
