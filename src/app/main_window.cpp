@@ -62,6 +62,7 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
   nevlar->setFont(bold);
   nevlar->setCursor(Qt::PointingHandCursor);
   nevlar->setText(QStringLiteral("<a href=\"home\">%1</a>").arg(product::kVendorWebAddress));
+  nevlar->adjustSize();
   connect(nevlar, &QLabel::linkActivated, this, &TFTessaryFirmWare::L_NevlarClick);
 
   auto* update_notice = new QLabel(this);

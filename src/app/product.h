@@ -10,8 +10,8 @@ inline constexpr const char* kVersion = "2.001";
 
 // The maker's web name, at the start of the main window's title, and its site.
 inline constexpr const char* kVendorLabel = "Tessary";
-inline constexpr const char* kVendorWebAddress = "www.tessary.example";
+inline constexpr const char* kVendorWebAddress = "tessary.example";
 inline constexpr const char* kVendorHomePage =
-    "https://www.tessary.example/HOME/default.asp?frompg=XS73958";
+    "https://tessary.example/HOME/default.asp?frompg=XS73958";
 
 }  // namespace tessary::product

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "workspace/configurations.h"
+#include "model/file_io.h"
 
 namespace tessary {
 
@@ -16,7 +16,7 @@ void start_up(AppState& state) {
   // under PROJECTS is reopened, so the editors never write outside it.
   const std::string& last = state.settings.projectname;
   std::error_code error;
-  if (is_single_folder_name(last) &&
+  if (is_single_path_element(last) &&
       std::filesystem::is_directory(state.workspace.configuration_dir(last), error)) {
     state.workspace.open_configuration(last);
   } else {

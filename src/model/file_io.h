@@ -17,6 +17,15 @@ inline constexpr std::size_t kMaxReadBytes = 64 * 1024 * 1024;
 std::optional<std::string> read_file(const std::filesystem::path& path,
                                      std::size_t max_bytes = kMaxReadBytes);
 
+// Names and texts are UTF-8 everywhere in the program; these turn them into
+// paths and back on every system.
+std::filesystem::path utf8_path(std::string_view utf8);
+std::string path_utf8(const std::filesystem::path& path);
+
+// True for a name that is one element of a path and so cannot leave the folder
+// it is joined to: not empty, not "." or "..", no separator, drive colon or NUL.
+bool is_single_path_element(std::string_view name);
+
 struct WriteResult {
   bool ok = true;
   std::string error;  // what went wrong, for the user, when !ok

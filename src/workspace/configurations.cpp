@@ -4,18 +4,14 @@
 #include <system_error>
 
 #include "model/configuration_files.h"
+#include "model/file_io.h"
 #include "model/text_util.h"
 #include "workspace/workspace.h"
 
 namespace tessary {
 
-bool is_single_folder_name(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of("/\\") == std::string_view::npos && name.find('\0') == std::string_view::npos;
-}
-
 bool is_portable_configuration_name(std::string_view name) {
-  if (!is_single_folder_name(name)) return false;
+  if (!is_single_path_element(name)) return false;
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) return false;

@@ -19,9 +19,6 @@ inline constexpr int kTextNameEmpty = 107;
 // and not ending with a blank or a dot.
 bool is_portable_configuration_name(std::string_view name);
 
-// True for a name that stays inside PROJECTS: one path element, not "." or "..".
-bool is_single_folder_name(std::string_view name);
-
 // Creates the configuration folder and its "bin" folder under PROJECTS and makes
 // it the open configuration. Returns 0 on success, or the index of the text that
 // explains the refusal (kTextNameEmpty, kTextNameExists, kTextNameNotValid); the

@@ -4,17 +4,9 @@
 #include <utility>
 
 #include "model/configuration_files.h"
+#include "model/file_io.h"
 
 namespace tessary {
-
-std::filesystem::path utf8_path(std::string_view utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string path_utf8(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 Workspace::Workspace(std::filesystem::path program_dir) : program_dir_(std::move(program_dir)) {
   set_files();

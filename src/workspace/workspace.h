@@ -64,8 +64,4 @@ class Workspace {
   ConfigurationFiles files_;
 };
 
-// Configuration names are kept as UTF-8; these turn one into a path element.
-std::filesystem::path utf8_path(std::string_view utf8);
-std::string path_utf8(const std::filesystem::path& path);
-
 }  // namespace tessary

@@ -18,6 +18,7 @@ struct LayoutCase {
   int update_top;
   int nevlar_top;
   int height;
+  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << "device type " << c.device_type; }
 };
 
 class MainLayout : public ::testing::TestWithParam<LayoutCase> {};

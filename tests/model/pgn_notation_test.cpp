@@ -46,6 +46,8 @@ struct SplitCase {
   const char* pgn16;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << '"' << c.pgn17 << '"'; }
+
 class PgnSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(PgnSplitTest, SplitsDataPageAndKeepsNotation) {
@@ -70,6 +72,10 @@ struct JoinCase {
   const char* pgn16;
   const char* pgn17;
 };
+
+void PrintTo(const JoinCase& c, std::ostream* os) {
+  *os << "page " << c.data_page_set << " \"" << c.pgn16 << '"';
+}
 
 class PgnJoinTest : public ::testing::TestWithParam<JoinCase> {};
 

@@ -31,6 +31,7 @@ struct ValueCase {
   const char* name;
   std::string groups;
   ProgramSettings expected;
+  friend void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
 };
 
 ProgramSettings with(void (*change)(ProgramSettings&)) {
