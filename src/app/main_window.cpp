@@ -127,35 +127,24 @@ QPushButton* TFTessaryFirmWare::add_button(const char* name) {
 }
 
 void TFTessaryFirmWare::Set_Lang() {
-  const TextTable& t = state_.texts;
-  auto caption = [this](const char* name, const std::string& text) {
-    QWidget* control = controls_.at(name);
-    if (auto* label = qobject_cast<QLabel*>(control)) {
-      label->setText(qs(text));
-      label->adjustSize();
-    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
-      button->setText(qs(text));
-    }
-  };
-  auto hint = [this](const char* name, const std::string& text) {
-    controls_.at(name)->setToolTip(qs(text));
-  };
-
-  caption("L_Begin", t[0]);
-  for (int step = 1; step <= 8; ++step) {
-    caption(("L_Step_" + std::to_string(step)).c_str(), t[step]);
+  using B = TextBinding;
+  apply_texts(this, state_.texts,
+              {{"L_Begin", B::Caption, 0},          {"L_Step_1", B::Caption, 1},
+               {"L_Step_2", B::Caption, 2},         {"L_Step_3", B::Caption, 3},
+               {"L_Step_4", B::Caption, 4},         {"L_Step_5", B::Caption, 5},
+               {"L_Step_6", B::Caption, 6},         {"L_Step_7", B::Caption, 7},
+               {"L_Step_8", B::Caption, 8},         {"Btn_Info", B::Hint, 12},
+               {"Btn_Opz", B::Hint, 13},            {"Btn_Close", B::Hint, 14},
+               {"Btn_New", B::Caption, 15},         {"Btn_Open", B::Caption, 16},
+               {"Btn_CreateBin", B::Caption, 17}});
+  // The ten step buttons take consecutive captions from 20 and hints from 32.
+  for (int i = 0; i < 10; ++i) {
+    QWidget* button = controls_.at(kStepButtons[i]);
+    static_cast<QPushButton*>(button)->setText(qs(state_.texts[20 + i]));
+    button->setToolTip(qs(state_.texts[32 + i]));
   }
-  hint("Btn_Info", t[12]);
-  hint("Btn_Opz", t[13]);
-  hint("Btn_Close", t[14]);
-  caption("Btn_New", t[15]);
-  caption("Btn_Open", t[16]);
-  caption("Btn_CreateBin", t[17]);
-  for (int i = 0; i < 10; ++i) caption(kStepButtons[i], t[20 + i]);
-  hint("Btn_New", t[30]);
-  hint("Btn_Open", t[31]);
-  for (int i = 0; i < 10; ++i) hint(kStepButtons[i], t[32 + i]);
-  hint("Btn_CreateBin", t[42]);
+  apply_texts(this, state_.texts,
+              {{"Btn_New", B::Hint, 30}, {"Btn_Open", B::Hint, 31}, {"Btn_CreateBin", B::Hint, 42}});
 }
 
 void TFTessaryFirmWare::showEvent(QShowEvent* event) {

@@ -2,11 +2,14 @@
 
 #include <QColor>
 #include <QFont>
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
 #include "app/product.h"
+#include "i18n/text_table.h"
 
 namespace tessary {
 
@@ -33,6 +36,29 @@ void style_description_label(QWidget* label) {
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, Qt::gray);
   label->setPalette(palette);
+}
+
+void apply_texts(QWidget* window, const TextTable& texts, std::initializer_list<TextBinding> bindings) {
+  for (const TextBinding& binding : bindings) {
+    QWidget* control = *binding.object == '\0'
+                           ? window
+                           : window->findChild<QWidget*>(QString::fromLatin1(binding.object));
+    Q_ASSERT_X(control != nullptr, "apply_texts", binding.object);
+    if (control == nullptr) continue;
+    const QString text = qs(texts[binding.index]);
+    if (binding.target == TextBinding::Hint) {
+      control->setToolTip(text);
+    } else if (control == window) {
+      window->setWindowTitle(text);
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+      label->setText(text);
+      label->adjustSize();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+      button->setText(text);
+    } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+      group->setTitle(text);
+    }
+  }
 }
 
 QLabel* add_title_panel(QWidget* dialog, int width) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,19 @@ inline QString qs(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 inline std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// Where a window's text from the text table goes: the caption (window title,
+// label, button, check box or group box text) or the hint (tool tip) of the
+// control with that object name; an empty object name means the window itself.
+struct TextBinding {
+  enum Target { Caption, Hint };
+  const char* object;
+  Target target;
+  int index;
+};
+
+// Applies the bindings in order; labels are resized to their new text.
+void apply_texts(QWidget* window, const TextTable& texts, std::initializer_list<TextBinding> bindings);
 
 // The light grey-blue background of every window, and the product code and
 // description labels at the top of each.

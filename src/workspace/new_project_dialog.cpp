@@ -18,11 +18,11 @@ TFNew_Project::TFNew_Project(AppState& state, Messages& messages, QWidget* paren
   setFixedSize(331, 162);
   apply_window_style(this);
 
-  l_sw_desc_ = add_title_panel(this, 331);
+  add_title_panel(this, 331);
 
-  label1_ = new QLabel(this);
-  label1_->setObjectName("Label1");
-  label1_->move(16, 70);
+  auto* label1 = new QLabel(this);
+  label1->setObjectName("Label1");
+  label1->move(16, 70);
 
   e_new_proj_ = new QLineEdit(this);
   e_new_proj_->setObjectName("E_New_Proj");
@@ -52,17 +52,15 @@ TFNew_Project::TFNew_Project(AppState& state, Messages& messages, QWidget* paren
 }
 
 void TFNew_Project::Set_Lang() {
-  const TextTable& t = state_.texts;
-  setWindowTitle(qs(t[100]));
-  l_sw_desc_->setText(qs(t[101]));
-  l_sw_desc_->adjustSize();
-  label1_->setText(qs(t[102]));
-  label1_->adjustSize();
-  btn_ok_->setText(qs(t[103]));
-  btn_cancel_->setText(qs(t[104]));
-  e_new_proj_->setToolTip(qs(t[108]));
-  btn_ok_->setToolTip(qs(t[109]));
-  btn_cancel_->setToolTip(qs(t[110]));
+  apply_texts(this, state_.texts,
+              {{"", TextBinding::Caption, 100},
+               {"L_SW_Desc", TextBinding::Caption, 101},
+               {"Label1", TextBinding::Caption, 102},
+               {"Btn_OK", TextBinding::Caption, 103},
+               {"Btn_Cancel", TextBinding::Caption, 104},
+               {"E_New_Proj", TextBinding::Hint, 108},
+               {"Btn_OK", TextBinding::Hint, 109},
+               {"Btn_Cancel", TextBinding::Hint, 110}});
 }
 
 void TFNew_Project::showEvent(QShowEvent* event) {

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -29,8 +28,6 @@ class TFNew_Project : public QDialog {
 
   AppState& state_;
   Messages& messages_;
-  QLabel* l_sw_desc_;
-  QLabel* label1_;
   QLineEdit* e_new_proj_;
   QPushButton* btn_ok_;
   QPushButton* btn_cancel_;

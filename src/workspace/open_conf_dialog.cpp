@@ -23,11 +23,11 @@ TFOpenConf::TFOpenConf(AppState& state, QWidget* parent) : QDialog(parent), stat
   setMinimumSize(300, 220);
   apply_window_style(this);
 
-  l_sw_desc_ = add_title_panel(this, 377);
+  add_title_panel(this, 377);
 
-  label1_ = new QLabel(this);
-  label1_->setObjectName("Label1");
-  label1_->move(16, 70);
+  auto* label1 = new QLabel(this);
+  label1->setObjectName("Label1");
+  label1->move(16, 70);
 
   list_box1_ = new QListWidget(this);
   list_box1_->setObjectName("ListBox1");
@@ -49,17 +49,15 @@ TFOpenConf::TFOpenConf(AppState& state, QWidget* parent) : QDialog(parent), stat
 }
 
 void TFOpenConf::Set_Lang() {
-  const TextTable& t = state_.texts;
-  setWindowTitle(qs(t[200]));
-  l_sw_desc_->setText(qs(t[201]));
-  l_sw_desc_->adjustSize();
-  label1_->setText(qs(t[202]));
-  label1_->adjustSize();
-  btn_ok_->setText(qs(t[203]));
-  btn_cancel_->setText(qs(t[204]));
-  list_box1_->setToolTip(qs(t[205]));
-  btn_ok_->setToolTip(qs(t[206]));
-  btn_cancel_->setToolTip(qs(t[207]));
+  apply_texts(this, state_.texts,
+              {{"", TextBinding::Caption, 200},
+               {"L_SW_Desc", TextBinding::Caption, 201},
+               {"Label1", TextBinding::Caption, 202},
+               {"Btn_OK", TextBinding::Caption, 203},
+               {"Btn_Cancel", TextBinding::Caption, 204},
+               {"ListBox1", TextBinding::Hint, 205},
+               {"Btn_OK", TextBinding::Hint, 206},
+               {"Btn_Cancel", TextBinding::Hint, 207}});
 }
 
 void TFOpenConf::resizeEvent(QResizeEvent* event) {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -35,8 +34,6 @@ class TFOpenConf : public QDialog {
   AppState& state_;
   std::vector<std::string> sl_;  // configuration names, in list order
   std::string name_conf_;
-  QLabel* l_sw_desc_;
-  QLabel* label1_;
   QListWidget* list_box1_;
   QWidget* p_button_;
   QPushButton* btn_ok_;
