@@ -4,13 +4,14 @@
 #include <utility>
 
 #include "model/device_type.h"
+#include "model/par_gen.h"
 #include "workspace/workspace.h"
 
 namespace tessary {
 
 int read_type_hardware(const Workspace& workspace) {
   if (!workspace.has_open_configuration()) return kEthernetDevice;
-  return read_device_type(workspace.files().par_gen, kEthernetDevice);
+  return device_type_assuming_ethernet(workspace.files().par_gen);
 }
 
 const Placement* MainWindowLayout::find(std::string_view name) const {

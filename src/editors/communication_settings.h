@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "model/par_gen.h"
+
+namespace tessary {
+
+// Texts of the communication settings checks.
+inline constexpr int kTextExitWithoutSaving = 484;
+
+// The values the dialog shows for a file's content (nothing: no file). A list
+// index outside its list would leave the list without a selection and be saved
+// as -1, so it is shown as the list's default item instead.
+GeneralParameters parameters_for_editing(const std::optional<GeneralParameters>& file);
+
+// The dialog's checks, first broken rule first: 0 when the values may be saved,
+// else the index of the text that explains the broken rule. Fields that the
+// device type hides are not checked.
+int check_communication_settings(const GeneralParameters& parameters);
+
+// Where the four groups of the dialog go: device selection, NMEA 2000, CANopen
+// and Ethernet, stacked 6 pixels apart; a collapsed group shows its title only.
+enum CommunicationGroup { kGroupSelectDevice, kGroupNmea2000, kGroupCanopen, kGroupEthernet };
+
+struct GroupPlacement {
+  bool visible = false;
+  int top = 0;
+  int height = 0;
+};
+
+struct CommunicationLayout {
+  std::array<GroupPlacement, 4> groups;
+  int buttons_top = 0;
+  int client_width = 0;
+  int client_height = 0;
+};
+
+// Heights of the controls the layout measures from.
+inline constexpr int kEditHeight = 21;
+inline constexpr int kCheckBoxHeight = 17;
+inline constexpr int kCollapsedGroupHeight = 26;
+
+CommunicationLayout communication_layout(int device_type, const std::array<bool, 4>& expanded);
+
+}  // namespace tessary
