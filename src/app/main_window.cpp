@@ -13,6 +13,7 @@
 #include "app/product.h"
 #include "app/qt_text.h"
 #include "app/startup.h"
+#include "editors/par_gen_dialog.h"
 #include "workspace/new_project_dialog.h"
 #include "workspace/open_conf_dialog.h"
 
@@ -107,6 +108,7 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
 
   new_project_ = new TFNew_Project(state_, messages_, this);
   open_conf_ = new TFOpenConf(state_, this);
+  par_gen_ = new TFParGen(state_, messages_, this);
 }
 
 QLabel* TFTessaryFirmWare::add_label(const char* name) {
@@ -200,6 +202,7 @@ void TFTessaryFirmWare::Btn_Click(const QString& button) {
       messages_.error(state_.texts[kTextProjectNotValid]);
       break;
     case MainAction::CommunicationSettings:
+      par_gen_->exec();
       // The device type may have changed however the dialog was closed.
       Refresh_Device_Type();
       break;

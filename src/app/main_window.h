@@ -16,6 +16,7 @@ struct AppState;
 class Messages;
 class TFNew_Project;
 class TFOpenConf;
+class TFParGen;
 
 // The main window: product identity, the open configuration and the workflow
 // as numbered steps. Every other window is a modal dialog opened from here.
@@ -54,6 +55,7 @@ class TFTessaryFirmWare : public QWidget {
   QTimer* timer_update_;
   TFNew_Project* new_project_;
   TFOpenConf* open_conf_;
+  TFParGen* par_gen_;
 };
 
 }  // namespace tessary

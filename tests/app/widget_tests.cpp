@@ -1,6 +1,9 @@
 // Drives the main window and the configuration dialogs through their object
 // names, with message boxes recorded instead of shown.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +16,8 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "editors/par_gen_dialog.h"
+#include "model/par_gen.h"
 #include "support/recording_messages.h"
 #include "support/temp_dir.h"
 #include "workspace/new_project_dialog.h"
@@ -21,6 +26,7 @@
 using tessary::AppState;
 using tessary::TFNew_Project;
 using tessary::TFOpenConf;
+using tessary::TFParGen;
 using tessary::TFTessaryFirmWare;
 using tessary::testing::RecordingMessages;
 using tessary::testing::TempDir;
@@ -50,6 +56,18 @@ struct Run {
   RecordingMessages messages;
   AppState state;
   TFTessaryFirmWare window;
+};
+
+// A run with one configuration open, for the editors.
+struct ConfigurationRun : Run {
+  static std::filesystem::path prepare(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir / "PROJECTS" / "Plant" / "bin");
+    write(dir / "Tessary.xml",
+          "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+    return dir;
+  }
+  explicit ConfigurationRun(const std::filesystem::path& dir) : Run(prepare(dir)) {}
+  std::filesystem::path par_gen() const { return state.workspace.files().par_gen; }
 };
 
 // Runs action once the modal dialog that the click opens is showing.
@@ -269,6 +287,206 @@ class WidgetTests : public QObject {
     Run run(dir.path());
     QCOMPARE(run.find<QPushButton>("Btn_Prm_Gen")->text(), QString("Comunicazione"));
     QCOMPARE(run.text("L_Name_Conf"), QString("Nessuna "));
+  }
+  void communicationDefaultsOnFirstShow() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    QCOMPARE(run.window.height(), 568);  // no ParGen.xml yet: the Ethernet layout
+    auto* dialog = run.find<TFParGen>("FParGen");
+    dialog->show();
+    auto child = [dialog](const char* name) { return dialog->findChild<QWidget*>(name); };
+    QCOMPARE(static_cast<QComboBox*>(child("CB_Select_Device"))->currentText(), QString("Device with Serial (RS232)"));
+    QCOMPARE(static_cast<QComboBox*>(child("CB_NMEA2000_Baud"))->currentText(), QString("250K"));
+    QCOMPARE(static_cast<QComboBox*>(child("CB_Baud_CANopen"))->currentText(), QString("1000K"));
+    QCOMPARE(static_cast<QLineEdit*>(child("E_ID_CANopen"))->text(), QString("1"));
+    QCOMPARE(static_cast<QLineEdit*>(child("E_NO_Delay_CANopen"))->text(), QString("10"));
+    QCOMPARE(static_cast<QComboBox*>(child("CB_TPDO_CANopen"))->currentText(), QString("On Change"));
+    QCOMPARE(static_cast<QLineEdit*>(child("E_Time_TPDO_CANopen"))->text(), QString("1000"));
+    QVERIFY(!child("GB_Ethernet")->isVisible());
+    QVERIFY(child("E_NMEA2000_TO")->isVisible());
+    QVERIFY(!child("E_NMEA2000_DevID")->isVisible());
+    QCOMPARE(dialog->height(), 544);
+    QCOMPARE(child("Btn_OK")->y(), 503);
+
+    QTest::mouseClick(static_cast<QPushButton*>(child("Btn_OK")), Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(tessary::read_par_gen(run.par_gen()).value(), tessary::GeneralParameters{});
+  }
+
+  void communicationDeviceSwitchChangesFieldsAndSize() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    auto* dialog = run.find<TFParGen>("FParGen");
+    dialog->show();
+    auto child = [dialog](const char* name) { return dialog->findChild<QWidget*>(name); };
+    auto* device = static_cast<QComboBox*>(child("CB_Select_Device"));
+    device->setCurrentIndex(1);
+    QVERIFY(dialog->Is_Change());
+    QVERIFY(!child("E_NMEA2000_TO")->isVisible());
+    QVERIFY(child("E_NMEA2000_DevID")->isVisible());
+    QCOMPARE(child("CB_NMEA2000_En_Peer")->y(), 58);
+    QVERIFY(child("E_SDO_Client_TO_CANopen")->isVisible());
+    QVERIFY(child("E_NG_SF_Time_CANopen")->isVisible());
+    QVERIFY(!child("CB_TPDO_CANopen")->isVisible());
+    QVERIFY(child("GB_Ethernet")->isVisible());
+    QCOMPARE(child("GB_Ethernet")->y(), child("GB_CANopen")->y() + child("GB_CANopen")->height() + 6);
+    QCOMPARE(dialog->height(), 843);
+
+    device->setCurrentIndex(0);
+    QVERIFY(!child("GB_Ethernet")->isVisible());
+    QCOMPARE(child("CB_NMEA2000_En_Peer")->y(), 92);
+    QCOMPARE(dialog->height(), 544);
+    dialog->reject();
+  }
+
+  void communicationAddressTypedKeyByKey() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    write(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+    auto* dialog = run.find<TFParGen>("FParGen");
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    auto* ip1 = dialog->findChild<QLineEdit*>("E_ETH_IP1");
+    ip1->setFocus();
+    QApplication::processEvents();  // the focus selects the whole octet
+    QTest::keyClicks(QApplication::focusWidget(), "192");
+    for (const char* octet : {"168", "1", "20"}) {
+      QTest::keyClick(QApplication::focusWidget(), '.');
+      QApplication::processEvents();
+      QTest::keyClicks(QApplication::focusWidget(), octet);
+    }
+    const char* names[] = {"E_ETH_IP1", "E_ETH_IP2", "E_ETH_IP3", "E_ETH_IP4"};
+    const char* expected[] = {"192", "168", "1", "20"};
+    for (int i = 0; i < 4; ++i) {
+      QCOMPARE(dialog->findChild<QLineEdit*>(names[i])->text(), QString(expected[i]));
+    }
+    QVERIFY(dialog->Is_Change());
+    // From the last gateway octet a dot goes nowhere and is not typed.
+    auto* gat4 = dialog->findChild<QLineEdit*>("E_ETH_GAT4");
+    gat4->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(gat4, '.');
+    QCOMPARE(gat4->text(), QString("1"));
+    QCOMPARE(QApplication::focusWidget(), gat4);
+    dialog->reject();
+  }
+
+  void communicationCancelAsksOnlyAfterTrackedChanges() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    auto* dialog = run.find<TFParGen>("FParGen");
+    auto* cancel = dialog->findChild<QPushButton*>("Btn_Cancel");
+
+    dialog->show();
+    dialog->findChild<QComboBox*>("CB_Baud_CANopen")->setCurrentIndex(2);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(run.messages.shown.empty());
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!std::filesystem::exists(run.par_gen()));
+
+    dialog->show();
+    QCOMPARE(dialog->findChild<QComboBox*>("CB_Baud_CANopen")->currentIndex(), 7);  // the change is gone
+    dialog->findChild<QComboBox*>("CB_Select_Device")->setCurrentIndex(1);
+    run.messages.answers = {false};
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QCOMPARE(run.messages.texts(), std::vector<std::string>{"Do you want to exit without saving changes?"});
+    QVERIFY(dialog->isVisible());
+    run.messages.answers = {true};
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+
+    // The close box closes without asking.
+    dialog->show();
+    dialog->findChild<QComboBox*>("CB_Select_Device")->setCurrentIndex(1);
+    run.messages.shown.clear();
+    dialog->close();
+    QVERIFY(run.messages.shown.empty());
+    QVERIFY(!dialog->isVisible());
+  }
+
+  void communicationCheckFailureWritesNothing() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    auto* dialog = run.find<TFParGen>("FParGen");
+    dialog->show();
+    dialog->findChild<QLineEdit*>("E_ID_CANopen")->setText("128");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+    QCOMPARE(run.messages.texts(), std::vector<std::string>{"Error CANopen!! Device ID must be between 1 and 127"});
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!std::filesystem::exists(run.par_gen()));
+    QCOMPARE(dialog->findChild<QLineEdit*>("E_ID_CANopen")->text(), QString("128"));
+    dialog->reject();
+  }
+
+  void communicationWriteFailureKeepsDialogOpen() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    std::filesystem::create_directories(run.par_gen() / "blocker");  // a folder where the file goes
+    auto* dialog = run.find<TFParGen>("FParGen");
+    dialog->show();
+    QTest::mouseClick(dialog->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+    QCOMPARE(run.messages.shown.size(), size_t(1));
+    QVERIFY(run.messages.shown[0].text.find("ParGen.xml") != std::string::npos);
+    QVERIFY(dialog->isVisible());
+    dialog->reject();
+  }
+
+  void communicationIndexOutsideItsListIsWrittenValid() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    write(run.par_gen(),
+          "<GeneralParameter><Device_Type>5</Device_Type><BaudRateCAN>9</BaudRateCAN>"
+          "<Baud_CANopen>-3</Baud_CANopen><Sent_TPDO>4</Sent_TPDO></GeneralParameter>");
+    auto* dialog = run.find<TFParGen>("FParGen");
+    dialog->show();
+    QCOMPARE(dialog->findChild<QComboBox*>("CB_Select_Device")->currentIndex(), 0);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+    const tessary::GeneralParameters saved = tessary::read_par_gen(run.par_gen()).value();
+    QCOMPARE(saved.device_type, 0);
+    QCOMPARE(saved.baud_rate_can, 4);
+    QCOMPARE(saved.baud_canopen, 7);
+    QCOMPARE(saved.sent_tpdo, 1);
+  }
+
+  void communicationCollapsedGroupsStayCollapsed() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    auto* dialog = run.find<TFParGen>("FParGen");
+    dialog->show();
+    auto* group = dialog->findChild<QGroupBox*>("GB_NMEA2000");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("Btn_NMEA2000_Collapse"), Qt::LeftButton);
+    QCOMPARE(group->height(), 26);
+    QVERIFY(!dialog->findChild<QWidget*>("CB_NMEA2000_Baud")->isVisible());
+    QVERIFY(dialog->findChild<QWidget*>("Btn_NMEA2000_Expande")->isVisible());
+    QCOMPARE(dialog->height(), 544 - 124 + 26);
+    dialog->reject();
+    dialog->show();
+    QCOMPARE(group->height(), 26);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("Btn_NMEA2000_Expande"), Qt::LeftButton);
+    QCOMPARE(group->height(), 124);
+    QVERIFY(dialog->findChild<QWidget*>("CB_NMEA2000_Baud")->isVisible());
+    dialog->reject();
+  }
+
+  void communicationDialogReLaysOutTheMainWindow() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    QCOMPARE(run.window.height(), 568);
+    when_modal([](QWidget* modal) {
+      QCOMPARE(modal->objectName(), QString("FParGen"));
+      QTest::mouseClick(modal->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);  // serial device
+    });
+    QTest::mouseClick(run.find<QPushButton>("Btn_Prm_Gen"), Qt::LeftButton);
+    QCOMPARE(run.window.height(), 484);
+    QVERIFY(!run.visible("L_Step_7"));
+
+    // Cancel re-reads the device type too.
+    write(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+    when_modal([](QWidget* modal) {
+      QTest::mouseClick(modal->findChild<QPushButton*>("Btn_Cancel"), Qt::LeftButton);
+    });
+    QTest::mouseClick(run.find<QPushButton>("Btn_Prm_Gen"), Qt::LeftButton);
+    QCOMPARE(run.window.height(), 568);
   }
 };
 
