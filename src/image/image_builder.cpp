@@ -1,1 +1,68 @@
-// placeholder
+#include "image/image_builder.h"
+
+#include <system_error>
+
+#include "image/ethernet_tables.h"
+#include "image/image_io.h"
+#include "image/serial_image.h"
+#include "model/configuration_files.h"
+#include "model/par_gen.h"
+
+namespace tessary {
+
+LoadedConfiguration load_configuration_bytes(const std::filesystem::path& conf_dir) {
+  LoadedConfiguration loaded;
+  auto load = [&](std::string_view name, std::optional<std::string>& target) {
+    const std::filesystem::path path = conf_dir / std::string(name);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return;
+    target = read_file(path);
+    if (!target && loaded.error.empty()) loaded.error = path_utf8(path) + " cannot be read";
+  };
+  ConfigurationBytes& f = loaded.files;
+  load(files::kParGen, f.par_gen);
+  load(files::kReceiveFrames, f.receive_frames);
+  load(files::kTransmitFrames, f.transmit_frames);
+  load(files::kServerSdoRead, f.server_sdo_read);
+  load(files::kServerSdoWrite, f.server_sdo_write);
+  load(files::kTransmitPdos, f.transmit_pdos);
+  load(files::kReceivePdos, f.receive_pdos);
+  load(files::kSdoClient, f.sdo_client);
+  load(files::kNodeGuard, f.node_guard);
+  load(files::kNodeGuardFrames, f.node_guard_frames);
+  return loaded;
+}
+
+bool is_ethernet_device(const std::optional<std::string>& par_gen) {
+  if (!par_gen) return false;
+  const std::optional<ParGenElements> elements = ParGenElements::parse(*par_gen);
+  return elements && elements->text("Device_Type") == std::optional<std::string>("1");
+}
+
+ImageBuild build_device_image(const ConfigurationBytes& files) {
+  ImageBuild build;
+  build.ethernet = is_ethernet_device(files.par_gen);
+  try {
+    build.image = build.ethernet ? image::build_ethernet_image(files) : image::build_serial_image(files);
+  } catch (const image::BuildError& error) {
+    build.error = error.what();
+    build.image.clear();
+  }
+  return build;
+}
+
+WriteResult write_image_files(const std::filesystem::path& image_dir, const ImageBuild& build) {
+  if (!build.ok()) return {false, build.error};
+  std::error_code error;
+  std::filesystem::create_directories(image_dir, error);
+  if (error) return {false, "Cannot create the folder " + path_utf8(image_dir) + ": " + error.message()};
+
+  const std::string image(build.image.begin(), build.image.end());
+  const std::string_view built = build.ethernet ? kEthernetImageFile : kSerialImageFile;
+  const std::string_view other = build.ethernet ? kSerialImageFile : kEthernetImageFile;
+  // The image first: a failure then leaves both old files as they were.
+  if (WriteResult written = write_file_atomic(image_dir / std::string(built), image); !written) return written;
+  return write_file_atomic(image_dir / std::string(other), "");
+}
+
+}  // namespace tessary

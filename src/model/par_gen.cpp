@@ -81,15 +81,33 @@ std::string& text_of(GeneralParameters& p, const Field& f) {
 
 }  // namespace
 
+std::optional<ParGenElements> ParGenElements::parse(std::string_view bytes) {
+  pugi::xml_document document;
+  if (!parse_xml(document, bytes)) return std::nullopt;
+  ParGenElements elements;
+  for (const pugi::xml_node element : document.first_child().children()) {
+    if (element.type() == pugi::node_element) {
+      elements.elements_.emplace_back(element.name(), element.child_value());
+    }
+  }
+  return elements;
+}
+
+std::optional<std::string> ParGenElements::text(std::string_view element) const {
+  for (const auto& [name, text] : elements_) {
+    if (name == element) return text;
+  }
+  return std::nullopt;
+}
+
 GeneralParameters parse_par_gen(std::string_view bytes) {
   GeneralParameters parameters;
-  pugi::xml_document document;
-  if (!parse_xml(document, bytes)) return parameters;
-  const pugi::xml_node root = document.first_child();
+  const std::optional<ParGenElements> elements = ParGenElements::parse(bytes);
+  if (!elements) return parameters;
   for (const Field& field : kFields) {
-    const pugi::xml_node element = root.child(field.name);
-    if (!element) continue;  // the member keeps its default
-    const char* value = element.child_value();
+    const std::optional<std::string> text = elements->text(field.name);
+    if (!text) continue;  // the member keeps its default
+    const char* value = text->c_str();
     switch (field.kind) {
       case Kind::Index:
         parameters.*field.index = integer_or(value, parameters.*field.index);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "model/file_io.h"
 
@@ -42,6 +44,21 @@ struct GeneralParameters {
 // The bit rates of both buses, by the index stored in the file.
 inline constexpr std::array<const char*, 8> kBaudRates = {"20K",  "50K",  "100K", "125K",
                                                           "250K", "500K", "800K", "1000K"};
+
+// The element texts of a ParGen.xml as they stand, for readers with rules of
+// their own (the image builder's strict values, the exact "1" device test).
+class ParGenElements {
+ public:
+  // Nothing when the bytes are not well-formed XML.
+  static std::optional<ParGenElements> parse(std::string_view bytes);
+
+  // The text of the root's first child element of that name; nothing when the
+  // element is missing.
+  std::optional<std::string> text(std::string_view element) const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> elements_;
+};
 
 // Reads every element on its own under the document's first node; a malformed
 // document gives every default.

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "image/image_builder.h"
+
+namespace tessary::image {
+
+// bank.bin: a header of nine section offsets, then the receive frames, transmit
+// frame identifiers, server SDO read and write objects, receive and transmit
+// PDOs, the settings block, the delete bitmap and the sorted receive keys.
+// Throws BuildError.
+std::vector<std::uint8_t> build_serial_image(const ConfigurationBytes& files);
+
+inline constexpr std::size_t kSerialHeaderSize = 36;
+inline constexpr std::size_t kSerialMaxImageSize = 65535;
+inline constexpr std::size_t kSerialMaxReceiveRows = 250;
+
+}  // namespace tessary::image
