@@ -1,1 +1,97 @@
-// placeholder
+#include "image/image_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/temp_dir.h"
+
+namespace tessary {
+namespace {
+
+void write(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string contents(const std::filesystem::path& path) { return read_file(path).value_or("<missing>"); }
+
+class ImageFiles : public ::testing::Test {
+ protected:
+  ImageFiles() : conf(dir.path() / "Plant") { std::filesystem::create_directories(conf); }
+
+  ImageBuild build() {
+    const LoadedConfiguration loaded = load_configuration_bytes(conf);
+    EXPECT_TRUE(loaded.error.empty()) << loaded.error;
+    return build_device_image(loaded.files);
+  }
+
+  void set_device(const char* type) {
+    write(conf / "ParGen.xml",
+          std::string("<GeneralParameter><Device_Type>") + type +
+              "</Device_Type><BaudRateCAN>4</BaudRateCAN><IDDev_CANopen>1</IDDev_CANopen>"
+              "<Baud_CANopen>7</Baud_CANopen><Set_Ope_CANopen>0</Set_Ope_CANopen>"
+              "<Net_Start_CANopen>0</Net_Start_CANopen><Delay_CANopen>10</Delay_CANopen>"
+              "</GeneralParameter><!--SW_VERSION = 2.001-->");
+  }
+
+  testing::TempDir dir;
+  std::filesystem::path conf;
+};
+
+TEST_F(ImageFiles, BothFilesAreWrittenTheOtherOneEmpty) {
+  set_device("1");
+  const ImageBuild ethernet = build();
+  ASSERT_TRUE(ethernet.ok()) << ethernet.error;
+  ASSERT_TRUE(write_image_files(conf / "bin", ethernet));  // creates bin
+  EXPECT_EQ(std::filesystem::file_size(conf / "bin" / "bank_K.bin"), 79872u);
+  EXPECT_EQ(std::filesystem::file_size(conf / "bin" / "bank.bin"), 0u);
+
+  set_device("0");
+  const ImageBuild serial = build();
+  ASSERT_TRUE(serial.ok()) << serial.error;
+  ASSERT_TRUE(write_image_files(conf / "bin", serial));
+  EXPECT_EQ(std::filesystem::file_size(conf / "bin" / "bank.bin"), 90u);
+  EXPECT_EQ(std::filesystem::file_size(conf / "bin" / "bank_K.bin"), 0u);
+}
+
+TEST_F(ImageFiles, BuildingTwiceGivesIdenticalFiles) {
+  for (const char* type : {"0", "1"}) {
+    set_device(type);
+    write(conf / "RCobDef.xml",
+          "<Receive_Frames><row Enable=\"Y\" New_PGN=\"0x1F805\" ID_DEV=\"10\" MultiFrame=\"N\" FastPacket=\"Y\" "
+          "StartByte=\"1\" NByte=\"20\" Delete=\"N\" TimeOut=\"0\" Mnemonic=\"\"/></Receive_Frames>");
+    ASSERT_TRUE(write_image_files(conf / "bin", build()));
+    const std::string first = contents(conf / "bin" / "bank.bin") + contents(conf / "bin" / "bank_K.bin");
+    ASSERT_TRUE(write_image_files(conf / "bin", build()));
+    EXPECT_EQ(contents(conf / "bin" / "bank.bin") + contents(conf / "bin" / "bank_K.bin"), first) << type;
+  }
+}
+
+TEST_F(ImageFiles, NonNumericPriorityStopsASerialBuildButNotAnEthernetOne) {
+  set_device("0");
+  std::filesystem::create_directories(conf / "bin");
+  write(conf / "bin" / "bank.bin", "old serial");
+  write(conf / "bin" / "bank_K.bin", "old ethernet");
+  write(conf / "TCobDef.xml",
+        "<Receive_Frames><row Enable=\"Y\" Priority=\"high\" New_PGN=\"0x1F805\" ID_DEV=\"10\"/></Receive_Frames>");
+
+  const ImageBuild serial = build();
+  EXPECT_FALSE(serial.ok());
+  EXPECT_EQ(serial.error, "TCobDef.xml, row 1: attribute \"Priority\" is not a number (\"high\")");
+  EXPECT_FALSE(write_image_files(conf / "bin", serial));
+  EXPECT_EQ(contents(conf / "bin" / "bank.bin"), "old serial");
+  EXPECT_EQ(contents(conf / "bin" / "bank_K.bin"), "old ethernet");
+
+  set_device("1");
+  const ImageBuild ethernet = build();
+  EXPECT_TRUE(ethernet.ok()) << ethernet.error;
+}
+
+TEST_F(ImageFiles, UnreadableFileIsReported) {
+  std::filesystem::create_directories(conf / "RCobDef.xml");  // a folder where a file should be
+  const LoadedConfiguration loaded = load_configuration_bytes(conf);
+  EXPECT_NE(loaded.error.find("RCobDef.xml"), std::string::npos) << loaded.error;
+}
+
+}  // namespace
+}  // namespace tessary
