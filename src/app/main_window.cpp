@@ -14,6 +14,7 @@
 #include "app/qt_text.h"
 #include "app/startup.h"
 #include "editors/par_gen_dialog.h"
+#include "image/image_builder.h"
 #include "workspace/new_project_dialog.h"
 #include "workspace/open_conf_dialog.h"
 
@@ -218,7 +219,9 @@ void TFTessaryFirmWare::Btn_Click(const QString& button) {
     case MainAction::SdoClient:
     case MainAction::NodeGuarding:
     case MainAction::EdsFile:
+      break;
     case MainAction::UpdateDevice:
+      Update_Device();
       break;
   }
 }
@@ -235,6 +238,19 @@ void TFTessaryFirmWare::Open_Project() {
   state_.workspace.open_configuration(open_conf_->Name_Conf());
   Show_Configuration_Names();
   Refresh_Device_Type();
+}
+
+void TFTessaryFirmWare::Update_Device() {
+  const LoadedConfiguration loaded = load_configuration_bytes(state_.workspace.conf_dir());
+  if (!loaded.error.empty()) {
+    messages_.error(loaded.error);
+    return;
+  }
+  const ImageBuild build = build_device_image(loaded.files);
+  if (const WriteResult written = write_image_files(state_.workspace.image_dir(), build); !written) {
+    messages_.error(written.error);
+    return;
+  }
 }
 
 void TFTessaryFirmWare::L_NevlarClick() {

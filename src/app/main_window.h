@@ -41,6 +41,7 @@ class TFTessaryFirmWare : public QWidget {
   void Show_Configuration_Names();
   void Create_New_Project();
   void Open_Project();
+  void Update_Device();
   void L_NevlarClick();
 
   QLabel* add_label(const char* name);

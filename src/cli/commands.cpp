@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "app/product.h"
+#include "cli/image_command.h"
 
 namespace tessary::cli {
 namespace {
@@ -10,6 +11,10 @@ void print_usage(std::ostream& out) {
          "\n"
          "Works on the configurations of the " << product::kDescription << " ("
       << product::kProductCode << ") without the graphical configurator.\n"
+         "\n"
+         "Commands:\n"
+         "  image CONFDIR          build the device image of a configuration folder into CONFDIR/bin\n"
+         "  dump IMAGEFILE         list the contents of a device image (bank.bin or bank_K.bin)\n"
          "\n"
          "Options:\n"
          "  --help       show this help and exit\n"
@@ -32,6 +37,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     out << product::kVersion << '\n';
     return 0;
   }
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (command == "image") return run_image_command(rest, out, err);
+  if (command == "dump") return run_dump_command(rest, out, err);
   err << "tessary-cli: unknown command '" << command << "'\n"
       << "Run 'tessary-cli --help' for the list of commands.\n";
   return 2;

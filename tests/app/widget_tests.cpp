@@ -468,6 +468,21 @@ class WidgetTests : public QObject {
     dialog->reject();
   }
 
+  void updateDeviceBuildsTheImageOrShowsTheError() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    write(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+    QTest::mouseClick(run.find<QPushButton>("Btn_CreateBin"), Qt::LeftButton);
+    QVERIFY(run.messages.shown.empty());
+    const auto bin = run.state.workspace.image_dir();
+    QCOMPARE(std::filesystem::file_size(bin / "bank_K.bin"), std::uintmax_t(79872));
+
+    write(run.par_gen(), "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
+    QTest::mouseClick(run.find<QPushButton>("Btn_CreateBin"), Qt::LeftButton);
+    QCOMPARE(run.messages.texts(), std::vector<std::string>{"ParGen.xml: element \"BaudRateCAN\" is missing"});
+    QCOMPARE(std::filesystem::file_size(bin / "bank_K.bin"), std::uintmax_t(79872));  // nothing written
+  }
+
   void communicationDialogReLaysOutTheMainWindow() {
     TempDir dir;
     ConfigurationRun run(dir.path());

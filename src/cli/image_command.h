@@ -1,0 +1,16 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tessary::cli {
+
+// tessary-cli image CONFDIR: builds the device image of a configuration folder
+// into CONFDIR/bin.
+int run_image_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// tessary-cli dump IMAGEFILE: a readable listing of a device image.
+int run_dump_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace tessary::cli

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "cli/commands.h"
+#include "model/file_io.h"
+#include "support/temp_dir.h"
+
+namespace tessary {
+namespace {
+
+struct CliRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+CliRun run(std::vector<std::string> args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = cli::run(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+void write(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+TEST(Cli, VersionHelpAndUnknownCommands) {
+  EXPECT_EQ(run({"--version"}).out, "2.001\n");
+  const CliRun help = run({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("image CONFDIR"), std::string::npos);
+  EXPECT_NE(help.out.find("dump IMAGEFILE"), std::string::npos);
+  EXPECT_EQ(run({"frobnicate"}).code, 2);
+  EXPECT_EQ(run({}).code, 2);
+  EXPECT_EQ(run({"image"}).code, 2);
+  EXPECT_EQ(run({"dump", "a", "b"}).code, 2);
+}
+
+TEST(Cli, ImageBuildsAndDumpLists) {
+  testing::TempDir dir;
+  const auto conf = dir.path() / "Plant";
+  std::filesystem::create_directories(conf);
+  write(conf / "ParGen.xml", "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+  const CliRun built = run({"image", path_utf8(conf)});
+  EXPECT_EQ(built.code, 0) << built.err;
+  EXPECT_EQ(built.out, "Ethernet device image bin/bank_K.bin, 79872 bytes\n");
+  EXPECT_EQ(std::filesystem::file_size(conf / "bin" / "bank.bin"), 0u);
+
+  const CliRun dump = run({"dump", path_utf8(conf / "bin" / "bank_K.bin")});
+  EXPECT_EQ(dump.code, 0) << dump.err;
+  EXPECT_NE(dump.out.find("Checksum 4912 (correct)"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("gateway 255.255.255.255"), std::string::npos) << dump.out;
+
+  // A damaged checksum is pointed out.
+  std::string bytes = read_file(conf / "bin" / "bank_K.bin").value();
+  bytes[0x13000] = 7;
+  write(conf / "bin" / "bank_K.bin", bytes);
+  EXPECT_NE(run({"dump", path_utf8(conf / "bin" / "bank_K.bin")}).out.find("WRONG"), std::string::npos);
+
+  write(conf / "ParGen.xml", "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
+  write(conf / "TCobDef.xml", "<Receive_Frames><row Priority=\"x\" New_PGN=\"1\" ID_DEV=\"1\"/></Receive_Frames>");
+  const CliRun failed = run({"image", path_utf8(conf)});
+  EXPECT_EQ(failed.code, 1);
+  EXPECT_NE(failed.err.find("TCobDef.xml, row 1"), std::string::npos) << failed.err;
+  EXPECT_EQ(std::filesystem::file_size(conf / "bin" / "bank_K.bin"), 79872u);  // old files stay
+
+  std::filesystem::remove(conf / "TCobDef.xml");
+  std::filesystem::remove(conf / "ParGen.xml");
+  ASSERT_EQ(run({"image", path_utf8(conf)}).code, 0);
+  const CliRun serial = run({"dump", path_utf8(conf / "bin" / "bank.bin")});
+  EXPECT_EQ(serial.code, 0) << serial.err;
+  EXPECT_NE(serial.out.find("Serial device image (bank.bin), 68 bytes"), std::string::npos) << serial.out;
+
+  EXPECT_EQ(run({"dump", path_utf8(conf / "bin" / "bank_K.bin")}).code, 1);  // empty file
+  EXPECT_EQ(run({"dump", path_utf8(conf / "missing.bin")}).code, 1);
+  EXPECT_EQ(run({"image", path_utf8(dir.path() / "nowhere")}).code, 1);
+}
+
+}  // namespace
+}  // namespace tessary
