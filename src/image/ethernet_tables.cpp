@@ -58,26 +58,26 @@ std::uint32_t pgn_key(const RowReader& row) {
 }
 
 bool row_enabled(const RowReader& row) {
-  const std::string* enable = row.find("Enable");
-  return enable == nullptr || *enable == "Y";
+  const std::optional<std::string_view> enable = row.find("Enable");
+  return !enable || *enable == "Y";
 }
 
-void check_row_map_capacity(const TableRows& rows, TableSpan span, std::string_view file) {
+void check_row_map_capacity(const TableDocument& rows, TableSpan span) {
   if (rows.size() > span.capacity) {
-    throw BuildError(std::string(file) + " has " + std::to_string(rows.size()) +
+    throw BuildError(std::string(rows.file()) + " has " + std::to_string(rows.size()) +
                      " rows; the Ethernet device takes at most " + std::to_string(span.capacity));
   }
 }
 
-FrameTable read_receive_frames(const TableRows& rows, std::int32_t data_timeout_seconds,
+FrameTable read_receive_frames(const TableDocument& rows, std::int32_t data_timeout_seconds,
                                std::vector<std::uint8_t>& image, SettingsRecord& settings) {
   const std::string_view file = files::kReceiveFrames;
-  check_row_map_capacity(rows, kReceiveFrameTable, file);
+  check_row_map_capacity(rows, kReceiveFrameTable);
   RowMap map(rows.size(), -1);
   Table table(image, kReceiveFrameTable, file, "receive frames");
   std::uint32_t data_offset = 0;
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    const RowReader row(rows[r], file, r);
+    const RowReader row(rows, r);
     if (!row_enabled(row)) continue;
     map[r] = static_cast<int>(table.count());
     std::uint8_t* record = table.next();
@@ -106,15 +106,15 @@ FrameTable read_receive_frames(const TableRows& rows, std::int32_t data_timeout_
   return {std::move(map), table.count()};
 }
 
-FrameTable read_transmit_frames(const TableRows& rows, std::vector<std::uint8_t>& image,
+FrameTable read_transmit_frames(const TableDocument& rows, std::vector<std::uint8_t>& image,
                                 SettingsRecord& settings) {
   const std::string_view file = files::kTransmitFrames;
-  check_row_map_capacity(rows, kTransmitFrameTable, file);
+  check_row_map_capacity(rows, kTransmitFrameTable);
   RowMap map(rows.size(), -1);
   Table table(image, kTransmitFrameTable, file, "transmit frames");
   std::uint32_t data_offset = 0;
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    const RowReader row(rows[r], file, r);
+    const RowReader row(rows, r);
     if (!row_enabled(row)) continue;
     map[r] = static_cast<int>(table.count());
     std::uint8_t* record = table.next();
@@ -125,9 +125,9 @@ FrameTable read_transmit_frames(const TableRows& rows, std::vector<std::uint8_t>
     if (row.is_yes("OnRPDO")) flags |= 1u << 0;
     if (row.is_yes("DataChange")) flags |= 1u << 1;
     if (on_timer) flags |= 1u << 2;
-    const std::string* protocol = row.find("Protocol");
-    if (protocol != nullptr && *protocol == "Transport Protocol") flags |= 1u << 4;
-    if (protocol != nullptr && *protocol == "Fast Packet") flags |= 1u << 5;
+    const std::optional<std::string_view> protocol = row.find("Protocol");
+    if (protocol == "Transport Protocol") flags |= 1u << 4;
+    if (protocol == "Fast Packet") flags |= 1u << 5;
 
     put_u32(record + 0, transmit_identifier(u32(row.value_or("Priority", 0)), pgn_key(row),
                                             u32(row.value_or("ID_DEV", 0))));
@@ -155,13 +155,13 @@ std::uint32_t size_code(std::int32_t dimension) {
   return 1;
 }
 
-void read_sdo_objects(const TableRows& rows, const FrameTable& frames, bool write_table,
+void read_sdo_objects(const TableDocument& rows, const FrameTable& frames, bool write_table,
                       std::vector<std::uint8_t>& image, SettingsRecord& settings) {
   const std::string_view file = write_table ? files::kServerSdoWrite : files::kServerSdoRead;
   Table table(image, write_table ? kSdoWriteTable : kSdoReadTable, file, "server SDO objects");
   if (frames.records > 0) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
-      const RowReader row(rows[r], file, r);
+      const RowReader row(rows, r);
       const int frame = frame_record(frames.map, row.present_or("NrPdo", -1));
       if (frame < 0) continue;
       std::uint8_t* record = table.next();
@@ -179,12 +179,12 @@ void read_sdo_objects(const TableRows& rows, const FrameTable& frames, bool writ
   store_count(settings, write_table ? kSdoWriteCount : kSdoReadCount, table.count());
 }
 
-void read_transmit_pdos(const TableRows& rows, const RowMap& receive_frames, std::vector<std::uint8_t>& image,
+void read_transmit_pdos(const TableDocument& rows, const RowMap& receive_frames, std::vector<std::uint8_t>& image,
                         SettingsRecord& settings) {
   const std::string_view file = files::kTransmitPdos;
   Table table(image, kTransmitPdoTable, file, "transmit PDOs");
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    const RowReader row(rows[r], file, r);
+    const RowReader row(rows, r);
     const int frame = frame_record(receive_frames, row.present_or("Frame_J1939", -1));
     if (frame < 0) continue;
     std::uint8_t* record = table.next();
@@ -202,12 +202,12 @@ void read_transmit_pdos(const TableRows& rows, const RowMap& receive_frames, std
   store_count(settings, kTransmitPdoCountCopy, table.count());
 }
 
-void read_receive_pdos(const TableRows& rows, const RowMap& transmit_frames, std::vector<std::uint8_t>& image,
+void read_receive_pdos(const TableDocument& rows, const RowMap& transmit_frames, std::vector<std::uint8_t>& image,
                        SettingsRecord& settings) {
   const std::string_view file = files::kReceivePdos;
   Table table(image, kReceivePdoTable, file, "receive PDOs");
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    const RowReader row(rows[r], file, r);
+    const RowReader row(rows, r);
     const int frame = frame_record(transmit_frames, row.present_or("Frame_J1939", -1));
     if (frame < 0) continue;
     std::uint8_t* record = table.next();
@@ -225,19 +225,19 @@ void read_receive_pdos(const TableRows& rows, const RowMap& transmit_frames, std
 // stands on its own: a missing root, row or value leaves it 0; text that is not a
 // number counts as 0.
 enum class Form { Receive, Transmit };
-void read_five_frames(const std::optional<std::string>& bytes, std::string_view root,
+void read_five_frames(const std::optional<std::string>& bytes, std::string_view file, const char* root,
                       const char* source_address_name, const std::array<Form, 5>& forms, TableSpan span,
                       std::vector<std::uint8_t>& image, SettingsRecord& settings, std::size_t count_offset) {
   if (!bytes) return;
   // The count is 5 whatever the file holds; without its root there are no frames.
-  const TableRows rows = parse_table(*bytes, root).value_or(TableRows{});
+  const TableDocument rows(bytes, file, root);
   for (std::size_t i = 0; i < forms.size() && i < rows.size(); ++i) {
-    const TableRow& row = rows[i];
-    const std::string* pgn = row.find("PGN");
-    const std::string* source_address = row.find(source_address_name);
-    const std::string* priority = row.find("Priority");
-    if (pgn == nullptr || source_address == nullptr) continue;
-    if (forms[i] == Form::Transmit && priority == nullptr) continue;
+    const RowReader row(rows, i);
+    const std::optional<std::string_view> pgn = row.find("PGN");
+    const std::optional<std::string_view> source_address = row.find(source_address_name);
+    const std::optional<std::string_view> priority = row.find("Priority");
+    if (!pgn || !source_address) continue;
+    if (forms[i] == Form::Transmit && !priority) continue;
     const std::uint32_t key = u32(integer_or(*pgn, 0));
     const std::uint32_t address = u32(integer_or(*source_address, 0));
     const std::uint32_t id = forms[i] == Form::Receive
@@ -253,10 +253,10 @@ void read_guarded_nodes(const std::optional<std::string>& bytes, std::vector<std
   const std::string_view file = files::kNodeGuard;
   Table table(image, kGuardedNodeTable, file, "guarded nodes");
   if (bytes) {
-    const std::optional<TableRows> rows = parse_table(*bytes, "Node_Guarding");
-    if (!rows) throw BuildError(std::string(file) + " has no readable Node_Guarding element");
-    for (std::size_t r = 0; r < rows->size(); ++r) {
-      const RowReader row((*rows)[r], file, r);
+    const TableDocument rows(bytes, file, "Node_Guarding");
+    if (!rows.has_root()) throw BuildError(std::string(file) + " has no Node_Guarding element");
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const RowReader row(rows, r);
       std::uint8_t* record = table.next();
       put_u16(record + 0, u32(row.strict("GuardTime")));
       put_u8(record + 2, u32(row.strict("NodeID")));
@@ -273,20 +273,20 @@ std::vector<std::uint8_t> build_ethernet_image(const ConfigurationBytes& files) 
   SettingsRecord settings = initial_settings_record();
   const DeviceSettings device = read_device_settings(files.par_gen, settings);
 
-  const TableRows receive_rows = table_rows(files.receive_frames, files::kReceiveFrames);
+  const TableDocument receive_rows(files.receive_frames, files::kReceiveFrames);
   const FrameTable receive = read_receive_frames(receive_rows, device.data_timeout_seconds, image, settings);
-  const TableRows transmit_rows = table_rows(files.transmit_frames, files::kTransmitFrames);
+  const TableDocument transmit_rows(files.transmit_frames, files::kTransmitFrames);
   const FrameTable transmit = read_transmit_frames(transmit_rows, image, settings);
 
-  read_sdo_objects(table_rows(files.server_sdo_read, files::kServerSdoRead), receive, false, image, settings);
-  read_sdo_objects(table_rows(files.server_sdo_write, files::kServerSdoWrite), transmit, true, image, settings);
-  read_transmit_pdos(table_rows(files.transmit_pdos, files::kTransmitPdos), receive.map, image, settings);
-  read_receive_pdos(table_rows(files.receive_pdos, files::kReceivePdos), transmit.map, image, settings);
-  read_five_frames(files.sdo_client, "NMEA_2000_Frames_SDOClient", "Source_Address",
+  read_sdo_objects(TableDocument(files.server_sdo_read, files::kServerSdoRead), receive, false, image, settings);
+  read_sdo_objects(TableDocument(files.server_sdo_write, files::kServerSdoWrite), transmit, true, image, settings);
+  read_transmit_pdos(TableDocument(files.transmit_pdos, files::kTransmitPdos), receive.map, image, settings);
+  read_receive_pdos(TableDocument(files.receive_pdos, files::kReceivePdos), transmit.map, image, settings);
+  read_five_frames(files.sdo_client, files::kSdoClient, "NMEA_2000_Frames_SDOClient", "Source_Address",
                    {Form::Receive, Form::Transmit, Form::Receive, Form::Receive, Form::Transmit}, kSdoClientTable,
                    image, settings, kSdoClientCount);
   read_guarded_nodes(files.node_guard, image, settings);
-  read_five_frames(files.node_guard_frames, "NG_NMEA_2000_Frames", "SourceAddress",
+  read_five_frames(files.node_guard_frames, files::kNodeGuardFrames, "NG_NMEA_2000_Frames", "SourceAddress",
                    {Form::Transmit, Form::Transmit, Form::Transmit, Form::Transmit, Form::Transmit},
                    kNodeStateFrameTable, image, settings, kNodeStateFrameCount);
 

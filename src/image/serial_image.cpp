@@ -28,8 +28,8 @@ struct ReceiveSection {
   std::array<std::uint8_t, kDeleteBitmapBytes> delete_bitmap{};
 };
 
-ReceiveSection write_receive_frames(ByteWriter& out, const TableRows& rows) {
-  const std::string_view file = files::kReceiveFrames;
+ReceiveSection write_receive_frames(ByteWriter& out, const TableDocument& rows) {
+  const std::string_view file = rows.file();
   if (rows.size() > kSerialMaxReceiveRows) {
     throw BuildError(std::string(file) + " has " + std::to_string(rows.size()) +
                      " rows; the serial device takes at most " + std::to_string(kSerialMaxReceiveRows));
@@ -37,7 +37,7 @@ ReceiveSection write_receive_frames(ByteWriter& out, const TableRows& rows) {
   ReceiveSection section;
   std::uint32_t data_offset = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const RowReader row(rows[i], file, i);
+    const RowReader row(rows, i);
     const std::uint32_t source_address = u32(row.strict("ID_DEV")) & 0xFF;
     std::uint32_t data_page = 0;
     std::uint32_t pgn = 0;
@@ -81,9 +81,9 @@ ReceiveSection write_receive_frames(ByteWriter& out, const TableRows& rows) {
   return section;
 }
 
-void write_transmit_identifiers(ByteWriter& out, const TableRows& rows) {
+void write_transmit_identifiers(ByteWriter& out, const TableDocument& rows) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const RowReader row(rows[i], files::kTransmitFrames, i);
+    const RowReader row(rows, i);
     const std::uint32_t priority = u32(row.strict("Priority"));
     std::uint32_t id = 0;
     if (row.has("New_PGN")) {
@@ -98,9 +98,9 @@ void write_transmit_identifiers(ByteWriter& out, const TableRows& rows) {
   }
 }
 
-void write_sdo_read_objects(ByteWriter& out, const TableRows& rows, const ReceiveSection& receive) {
+void write_sdo_read_objects(ByteWriter& out, const TableDocument& rows, const ReceiveSection& receive) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const RowReader row(rows[i], files::kServerSdoRead, i);
+    const RowReader row(rows, i);
     const std::int32_t index = row.strict("Index");
     const std::int32_t sub_index = row.strict("SubIndex");
     const std::int32_t dimension = row.strict("Dimension");
@@ -118,9 +118,9 @@ void write_sdo_read_objects(ByteWriter& out, const TableRows& rows, const Receiv
   }
 }
 
-void write_sdo_write_objects(ByteWriter& out, const TableRows& rows) {
+void write_sdo_write_objects(ByteWriter& out, const TableDocument& rows) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const RowReader row(rows[i], files::kServerSdoWrite, i);
+    const RowReader row(rows, i);
     out.u16(u32(row.strict("Index")));
     out.u8(u32(row.strict("SubIndex")));
     out.u8(size_code(row.strict("Dimension")));
@@ -130,18 +130,18 @@ void write_sdo_write_objects(ByteWriter& out, const TableRows& rows) {
   }
 }
 
-void write_receive_pdos(ByteWriter& out, const TableRows& rows) {
+void write_receive_pdos(ByteWriter& out, const TableDocument& rows) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const RowReader row(rows[i], files::kReceivePdos, i);
+    const RowReader row(rows, i);
     out.u16(u32(row.strict("COB-ID")));
     out.u8(u32(row.strict("Dimension")));
     out.u8(u32(row.strict("Frame_J1939")));
   }
 }
 
-void write_transmit_pdos(ByteWriter& out, const TableRows& rows) {
+void write_transmit_pdos(ByteWriter& out, const TableDocument& rows) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const RowReader row(rows[i], files::kTransmitPdos, i);
+    const RowReader row(rows, i);
     out.u16(u32(row.strict("COB-ID")));
     out.u8(u32(row.strict("Dimension")));
     out.u8(u32(row.strict("Frame_J1939")));
@@ -196,14 +196,15 @@ bool write_settings(ByteWriter& out, const std::string& bytes, const RowCounts& 
 }  // namespace
 
 std::vector<std::uint8_t> build_serial_image(const ConfigurationBytes& files) {
-  const TableRows receive_rows = table_rows(files.receive_frames, files::kReceiveFrames);
-  const TableRows transmit_rows = table_rows(files.transmit_frames, files::kTransmitFrames);
-  const TableRows sdo_read_rows = table_rows(files.server_sdo_read, files::kServerSdoRead);
-  const TableRows sdo_write_rows = table_rows(files.server_sdo_write, files::kServerSdoWrite);
-  const TableRows receive_pdo_rows = table_rows(files.receive_pdos, files::kReceivePdos);
-  const TableRows transmit_pdo_rows = table_rows(files.transmit_pdos, files::kTransmitPdos);
+  const TableDocument receive_rows(files.receive_frames, files::kReceiveFrames);
+  const TableDocument transmit_rows(files.transmit_frames, files::kTransmitFrames);
+  const TableDocument sdo_read_rows(files.server_sdo_read, files::kServerSdoRead);
+  const TableDocument sdo_write_rows(files.server_sdo_write, files::kServerSdoWrite);
+  const TableDocument receive_pdo_rows(files.receive_pdos, files::kReceivePdos);
+  const TableDocument transmit_pdo_rows(files.transmit_pdos, files::kTransmitPdos);
 
   std::vector<std::uint8_t> image(kSerialHeaderSize, 0);
+  image.reserve(kSerialMaxImageSize + 1);
   ByteWriter out(image);
   std::array<std::uint32_t, 9> header{};
   std::size_t section = 0;

@@ -22,9 +22,7 @@ void TableRow::add(std::string name, std::string value) {
   attributes_.emplace_back(std::move(name), std::move(value));
 }
 
-namespace {
-
-pugi::xml_node find_root(const pugi::xml_document& document, std::string_view root_name) {
+pugi::xml_node find_table_root(const pugi::xml_document& document, std::string_view root_name) {
   if (root_name.empty()) return document.first_child();
   for (pugi::xml_node node : document.children()) {
     if (node.type() == pugi::node_element && root_name == node.name()) return node;
@@ -32,12 +30,10 @@ pugi::xml_node find_root(const pugi::xml_document& document, std::string_view ro
   return {};
 }
 
-}  // namespace
-
 std::optional<TableRows> parse_table(std::string_view bytes, std::string_view root_name) {
   pugi::xml_document document;
   if (!parse_xml(document, bytes)) return std::nullopt;
-  const pugi::xml_node root = find_root(document, root_name);
+  const pugi::xml_node root = find_table_root(document, root_name);
   if (!root) return std::nullopt;
 
   TableRows rows;

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "model/file_io.h"
 
 namespace tessary {
@@ -33,6 +35,11 @@ class TableRow {
 };
 
 using TableRows = std::vector<TableRow>;
+
+// The root of a parsed table file: without a root name the document's first
+// top-level node, whatever its name; with one, the top-level element of that
+// name. Empty when it is not there. Every child element of the root is one row.
+pugi::xml_node find_table_root(const pugi::xml_document& document, std::string_view root_name = {});
 
 // Reads the rows of a table file. Without a root name the first top-level node
 // is the root, whatever its name; with one, the top-level element of that name.

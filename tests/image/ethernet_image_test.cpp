@@ -364,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "NodeGuard.xml, row 1: attribute \"NodeID\" is not a number"},
         EthernetFailure{"guarded_nodes_root_missing",
                         [](ConfigurationBytes& f) { f.node_guard = table("Other", ""); },
-                        "NodeGuard.xml has no readable Node_Guarding element"},
+                        "NodeGuard.xml has no Node_Guarding element"},
         EthernetFailure{"too_many_receive_rows",
                         [](ConfigurationBytes& f) {
                           f.receive_frames = table("Receive_Frames", rows(257, "<row Enable=\"N\"/>"));
