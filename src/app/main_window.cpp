@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "app/product.h"
 #include "app/qt_text.h"
 #include "app/startup.h"
+#include "eds/eds_writer.h"
 #include "editors/par_gen_dialog.h"
 #include "image/image_builder.h"
 #include "workspace/new_project_dialog.h"
@@ -89,6 +91,13 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
   line->setObjectName("Shape1");
   line->setFrameShape(QFrame::HLine);
   controls_["Shape1"] = line;
+
+  save_eds_ = new QFileDialog(this);
+  save_eds_->setObjectName("SaveEDS");
+  save_eds_->setAcceptMode(QFileDialog::AcceptSave);
+  save_eds_->setNameFilter(QStringLiteral("Electronic Data Sheet (*.eds)"));
+  save_eds_->setDefaultSuffix(QStringLiteral("eds"));
+  save_eds_->setOption(QFileDialog::DontUseNativeDialog);  // the same dialog on every system, and in tests
 
   timer_update_ = new QTimer(this);
   timer_update_->setObjectName("Timer_Update");
@@ -219,6 +228,7 @@ void TFTessaryFirmWare::Btn_Click(const QString& button) {
     case MainAction::SdoClient:
     case MainAction::NodeGuarding:
     case MainAction::EdsFile:
+      Create_EDS();
       break;
     case MainAction::UpdateDevice:
       Update_Device();
@@ -250,6 +260,17 @@ void TFTessaryFirmWare::Update_Device() {
   if (const WriteResult written = write_image_files(state_.workspace.image_dir(), build); !written) {
     messages_.error(written.error);
     return;
+  }
+}
+
+void TFTessaryFirmWare::Create_EDS() {
+  save_eds_->setDirectory(qs(path_utf8(state_.workspace.conf_dir())));
+  if (save_eds_->exec() != QDialog::Accepted || save_eds_->selectedFiles().isEmpty()) return;
+  const std::filesystem::path file = utf8_path(utf8(save_eds_->selectedFiles().front()));
+  // The writer follows the device type exactly as the steps do.
+  if (const eds::EdsResult written = eds::write_eds(state_.workspace.conf_dir(), file, eds::local_date_time);
+      !written) {
+    messages_.error(written.error);
   }
 }
 

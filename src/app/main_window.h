@@ -6,6 +6,7 @@
 
 #include "app/main_window_logic.h"
 
+class QFileDialog;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -42,6 +43,7 @@ class TFTessaryFirmWare : public QWidget {
   void Create_New_Project();
   void Open_Project();
   void Update_Device();
+  void Create_EDS();
   void L_NevlarClick();
 
   QLabel* add_label(const char* name);
@@ -54,6 +56,7 @@ class TFTessaryFirmWare : public QWidget {
   QLabel* l_name_conf_;
   QLabel* l_name_conf_l2_;
   QTimer* timer_update_;
+  QFileDialog* save_eds_;
   TFNew_Project* new_project_;
   TFOpenConf* open_conf_;
   TFParGen* par_gen_;

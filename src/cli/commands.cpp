@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "app/product.h"
+#include "cli/eds_command.h"
 #include "cli/image_command.h"
 
 namespace tessary::cli {
@@ -15,6 +16,8 @@ void print_usage(std::ostream& out) {
          "Commands:\n"
          "  image CONFDIR          build the device image of a configuration folder into CONFDIR/bin\n"
          "  dump IMAGEFILE         list the contents of a device image (bank.bin or bank_K.bin)\n"
+         "  eds CONFDIR OUTFILE    write the CANopen EDS of a configuration folder\n"
+         "                         (the time stamp is SOURCE_DATE_EPOCH when set, else the local clock)\n"
          "\n"
          "Options:\n"
          "  --help       show this help and exit\n"
@@ -40,6 +43,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (command == "image") return run_image_command(rest, out, err);
   if (command == "dump") return run_dump_command(rest, out, err);
+  if (command == "eds") return run_eds_command(rest, out, err);
   err << "tessary-cli: unknown command '" << command << "'\n"
       << "Run 'tessary-cli --help' for the list of commands.\n";
   return 2;

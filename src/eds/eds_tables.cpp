@@ -1,1 +1,187 @@
-// placeholder
+#include "eds/eds_tables.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "model/configuration_files.h"
+#include "model/integer_text.h"
+#include "model/table_file.h"
+
+namespace tessary::eds {
+namespace {
+
+// Both PDO files carry the same root element.
+constexpr std::string_view kPdoRoot = "PDOJ1939";
+
+std::string row_prefix(std::string_view file, std::size_t row) {
+  std::string prefix(file);
+  prefix += ", row ";
+  prefix += std::to_string(row);
+  prefix += ": ";
+  return prefix;
+}
+
+// The attribute read as an integer; row is counted from 1.
+std::int32_t required_integer(const TableRow& attributes, std::string_view name,
+                              std::string_view file, std::size_t row) {
+  const std::string* text = attributes.find(name);
+  if (text == nullptr) {
+    throw EdsError(row_prefix(file, row) + "the attribute " + std::string(name) + " is missing.");
+  }
+  const std::optional<std::int32_t> value = parse_integer(*text);
+  if (!value) {
+    throw EdsError(row_prefix(file, row) + "the attribute " + std::string(name) + " \"" + *text +
+                   "\" is not a number.");
+  }
+  return *value;
+}
+
+TableRows rows_or_none(std::string_view bytes, std::string_view root_name) {
+  std::optional<TableRows> rows = parse_table(bytes, root_name);
+  return rows ? std::move(*rows) : TableRows{};
+}
+
+std::vector<PdoEntry> load_pdo_table(std::string_view bytes, std::string_view file) {
+  const TableRows rows = rows_or_none(bytes, kPdoRoot);
+  if (rows.size() > kMaxPdos) {
+    throw EdsError(std::string(file) + " holds " + std::to_string(rows.size()) +
+                   " PDOs; the converter describes at most " + std::to_string(kMaxPdos) + ".");
+  }
+  std::vector<PdoEntry> table;
+  table.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::int32_t cob_id = required_integer(rows[i], "COB-ID", file, i + 1);
+    const std::int32_t dimension = required_integer(rows[i], "Dimension", file, i + 1);
+    if (dimension < 0 || dimension > kMaxPdoDimension) {
+      throw EdsError(row_prefix(file, i + 1) + "the Dimension " + std::to_string(dimension) +
+                     " is out of range: a PDO holds 0 to " + std::to_string(kMaxPdoDimension) +
+                     " bytes.");
+    }
+    table.push_back({static_cast<std::uint16_t>(static_cast<std::uint32_t>(cob_id) & 0xFFFFu),
+                     static_cast<std::uint8_t>(dimension)});
+  }
+  return table;
+}
+
+void load_sdo_file(SdoObjectList& list, std::string_view bytes, std::string_view file,
+                   bool read_only) {
+  const TableRows rows = rows_or_none(bytes, {});
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::int32_t index = required_integer(rows[i], "Index", file, i + 1);
+    const std::int32_t sub = required_integer(rows[i], "SubIndex", file, i + 1);
+    const std::int32_t quantity = required_integer(rows[i], "Dimension", file, i + 1);
+    SDO_Sub_Type object;
+    object.Sub = static_cast<std::uint8_t>(static_cast<std::uint32_t>(sub) & 0xFFu);
+    object.Quantity = static_cast<std::uint8_t>(static_cast<std::uint32_t>(quantity) & 0xFFu);
+    object.Readonly = read_only;
+    list.add(static_cast<std::uint16_t>(static_cast<std::uint32_t>(index) & 0xFFFFu), object);
+  }
+}
+
+}  // namespace
+
+void SdoObjectList::add(std::uint16_t index, const SDO_Sub_Type& sub) {
+  const auto [it, inserted] = positions_.try_emplace(index, static_cast<int>(entries_.size()));
+  if (inserted) entries_.push_back({index, {}});
+  entries_[static_cast<std::size_t>(it->second)].Sub_Indexs.push_back(sub);
+  ++object_count_;
+}
+
+int SdoObjectList::find(std::uint16_t index) const {
+  const auto it = positions_.find(index);
+  return it == positions_.end() ? -1 : it->second;
+}
+
+void SdoObjectList::sort_subs() {
+  for (SDO_Index& entry : entries_) {
+    std::stable_sort(entry.Sub_Indexs.begin(), entry.Sub_Indexs.end(),
+                     [](const SDO_Sub_Type& a, const SDO_Sub_Type& b) { return a.Sub < b.Sub; });
+  }
+}
+
+PdoTables Load_PDO_Tables(std::string_view receive_pdos, std::string_view transmit_pdos) {
+  PdoTables tables;
+  tables.Rpdo_Table = load_pdo_table(receive_pdos, files::kReceivePdos);
+  tables.Tpdo_Table = load_pdo_table(transmit_pdos, files::kTransmitPdos);
+  return tables;
+}
+
+SdoObjectList Load_SDO_Objects(std::string_view read_objects, std::string_view write_objects) {
+  SdoObjectList list;
+  load_sdo_file(list, read_objects, files::kServerSdoRead, true);
+  load_sdo_file(list, write_objects, files::kServerSdoWrite, false);
+  return list;
+}
+
+int Find_SDO_Index(const SdoObjectList& list, std::uint16_t index) { return list.find(index); }
+
+void Sort_SDO_Subs(SdoObjectList& list) { list.sort_subs(); }
+
+std::vector<SdoPairClash> find_sdo_clashes(const SdoObjectList& list) {
+  std::vector<SdoPairClash> clashes;
+  for (const SDO_Index& entry : list.entries()) {
+    const std::vector<SDO_Sub_Type>& subs = entry.Sub_Indexs;
+    // Sorted, so the objects of one sub-index are neighbours.
+    for (std::size_t first = 0; first < subs.size();) {
+      std::size_t end = first + 1;
+      while (end < subs.size() && subs[end].Sub == subs[first].Sub) ++end;
+      if (end - first > 1) {
+        SdoPairClash clash{entry.Index, subs[first].Sub, 0, 0};
+        for (std::size_t k = first; k < end; ++k) {
+          ++(subs[k].Readonly ? clash.read_objects : clash.write_objects);
+        }
+        clashes.push_back(clash);
+      }
+      first = end;
+    }
+  }
+  return clashes;
+}
+
+namespace {
+
+std::string hex_text(unsigned value, int digits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text(static_cast<std::size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i, value >>= 4) {
+    text[static_cast<std::size_t>(i)] = kDigits[value & 0xFu];
+  }
+  return text;
+}
+
+std::string objects_text(int count, const char* kind) {
+  return std::to_string(count) + " " + kind + (count == 1 ? " object" : " objects");
+}
+
+}  // namespace
+
+std::string describe_sdo_clashes(const std::vector<SdoPairClash>& clashes) {
+  // A long list helps nobody in a message box: the first few show the problem.
+  constexpr std::size_t kListed = 8;
+  std::string text =
+      "The EDS was not written: a CANopen tool rejects two objects with the same index and "
+      "sub-index. Defined more than once:";
+  for (std::size_t i = 0; i < clashes.size() && i < kListed; ++i) {
+    const SdoPairClash& clash = clashes[i];
+    text += i == 0 ? " " : "; ";
+    text += "index 0x" + hex_text(clash.index, 4) + " sub-index " + std::to_string(clash.sub) + " (";
+    if (clash.read_objects == 1 && clash.write_objects == 1) {
+      text += "read and write object";
+    } else if (clash.write_objects == 0) {
+      text += objects_text(clash.read_objects, "read");
+    } else if (clash.read_objects == 0) {
+      text += objects_text(clash.write_objects, "write");
+    } else {
+      text += objects_text(clash.read_objects, "read") + ", " +
+              objects_text(clash.write_objects, "write");
+    }
+    text += ")";
+  }
+  if (clashes.size() > kListed) {
+    text += "; and " + std::to_string(clashes.size() - kListed) + " more";
+  }
+  text += ".";
+  return text;
+}
+
+}  // namespace tessary::eds

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "editors/par_gen_dialog.h"
+#include "model/file_io.h"
 #include "model/par_gen.h"
 #include "support/recording_messages.h"
 #include "support/temp_dir.h"
@@ -74,8 +76,13 @@ struct ConfigurationRun : Run {
 void when_modal(std::function<void(QWidget*)> action) {
   QTimer::singleShot(0, [action] {
     QWidget* modal = QApplication::activeModalWidget();
-    QVERIFY(modal != nullptr);
+    if (modal == nullptr) qFatal("no modal dialog is showing");
     action(modal);
+    // A failed check inside the action returns early: close the dialog anyway so
+    // that the test goes on and reports it.
+    if (modal->isVisible()) {
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    }
   });
 }
 
@@ -481,6 +488,30 @@ class WidgetTests : public QObject {
     QTest::mouseClick(run.find<QPushButton>("Btn_CreateBin"), Qt::LeftButton);
     QCOMPARE(run.messages.texts(), std::vector<std::string>{"ParGen.xml: element \"BaudRateCAN\" is missing"});
     QCOMPARE(std::filesystem::file_size(bin / "bank_K.bin"), std::uintmax_t(79872));  // nothing written
+  }
+
+  void edsFileWritesTheChosenFileOrNothing() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    const auto eds = run.state.workspace.conf_dir() / "plant.eds";
+    when_modal([](QWidget* modal) {
+      QCOMPARE(modal->objectName(), QString("SaveEDS"));
+      static_cast<QDialog*>(modal)->reject();
+    });
+    QTest::mouseClick(run.find<QPushButton>("Btn_EDS_File"), Qt::LeftButton);
+    QVERIFY(!std::filesystem::exists(eds));
+
+    when_modal([eds](QWidget* modal) {
+      auto* dialog = static_cast<QFileDialog*>(modal);
+      QCOMPARE(dialog->directory().absolutePath(), QString::fromStdString(eds.parent_path().string()));
+      // Typed as a user would: the name only, in the offered folder.
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText("plant");
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::mouseClick(run.find<QPushButton>("Btn_EDS_File"), Qt::LeftButton);
+    QVERIFY(run.messages.shown.empty());
+    const std::string text = tessary::read_file(eds).value_or("");
+    QVERIFY(text.find("[FileInfo]\r\n") != std::string::npos);
   }
 
   void communicationDialogReLaysOutTheMainWindow() {

@@ -1,0 +1,178 @@
+#include "editors/receive_frames.h"
+
+#include <system_error>
+
+#include "editors/frame_pgn.h"
+#include "i18n/text_table.h"
+#include "model/integer_text.h"
+#include "model/par_gen.h"
+#include "model/table_file.h"
+#include "model/text_util.h"
+
+namespace tessary {
+namespace {
+
+std::vector<ColumnSpec> receive_columns() {
+  const ColumnSpec text{CellKind::Text, {}};
+  const ColumnSpec check{CellKind::CheckBox, {}};
+  return {
+      check,                           // Enable
+      {CellKind::List, {"0", "1"}},    // Data Page
+      text,                            // PGN
+      text,                            // Source Address
+      check,                           // Transport Protocol
+      check,                           // Fast Packet
+      text,                            // Start Byte
+      text,                            // Num Bytes
+      check,                           // Cancel Data
+      text,                            // TimeOut
+      text,                            // Mnemonic
+  };
+}
+
+bool within(const std::string& text, std::int32_t low, std::int32_t high) {
+  const std::int32_t value = integer_or(text, -1);
+  return value >= low && value <= high;
+}
+
+}  // namespace
+
+std::optional<std::string> read_editor_file(const std::filesystem::path& path) {
+  std::error_code error;
+  if (path.empty() || !std::filesystem::exists(path, error)) return std::nullopt;
+  return read_file(path).value_or(std::string());
+}
+
+ReceiveFramesEditor::ReceiveFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
+                                         Messages& messages)
+    : TableEditor(TableModel(kRows, receive_columns(), kPgn, TableModel::KeyRule::TrimmedEmpty), {537, 548},
+                  row_clipboard, texts, messages) {
+  reset();
+}
+
+void ReceiveFramesEditor::reset() {
+  table().clear();
+  for (int row = 1; row <= kRows; ++row) table().set_cell(row, kEnable, "Y");
+}
+
+TableLoad ReceiveFramesEditor::open_files(const std::filesystem::path& par_gen,
+                                          const std::filesystem::path& table_file) {
+  return open(read_editor_file(par_gen), read_editor_file(table_file));
+}
+
+TableLoad ReceiveFramesEditor::open(const std::optional<std::string>& par_gen,
+                                    const std::optional<std::string>& table_file) {
+  reset();
+  start_opening();
+  if (par_gen) {
+    const GeneralParameters parameters = parse_par_gen(*par_gen);
+    hard_type_ = parameters.device_type;
+    timeout_ms_ = integer_or(parameters.time_out_data, 0) * 1000;
+  } else {
+    hard_type_ = 1;  // no settings yet: the Ethernet device
+    timeout_ms_ = 0;
+  }
+  if (!table_file) return TableLoad::NoFile;
+  const std::optional<TableRows> rows = parse_table(*table_file);
+  if (!rows) return TableLoad::Unreadable;
+  for (std::size_t i = 0; i < rows->size() && i < static_cast<std::size_t>(kRows); ++i) {
+    load_row(static_cast<int>(i) + 1, (*rows)[i]);
+  }
+  return TableLoad::Loaded;
+}
+
+void ReceiveFramesEditor::load_row(int row, const TableRow& file_row) {
+  TableModel& t = table();
+  t.set_cell(row, kEnable, file_row.value_or("Enable", "Y"));
+  load_frame_pgn(t, row, kDataPage, kPgn, hard_type_, file_row);
+  t.set_cell(row, kSourceAddress, file_row.value_or("ID_DEV", "0"));
+  t.set_cell(row, kTransportProtocol, file_row.value_or("MultiFrame", "N"));
+  t.set_cell(row, kFastPacket, file_row.value_or("FastPacket", "N"));
+  t.set_cell(row, kStartByte, file_row.value_or("StartByte", ""));
+  t.set_cell(row, kNumBytes, file_row.value_or("NByte", ""));
+  if (hard_type_ != 0) {
+    // Rows saved before each row had its own timeout take the global one when
+    // their data was to be cancelled.
+    if (const std::string* timeout = file_row.find("TimeOut")) {
+      t.set_cell(row, kTimeOut, *timeout);
+    } else {
+      t.set_cell(row, kTimeOut, file_row.value_or("Delete", "") == "Y" ? std::to_string(timeout_ms_) : "0");
+    }
+  } else {
+    t.set_cell(row, kCancelData, file_row.value_or("Delete", "N"));
+  }
+  t.set_cell(row, kMnemonic, file_row.value_or("Mnemonic", ""));
+}
+
+bool ReceiveFramesEditor::column_visible(int position) const {
+  if (position == kDataPage || position == kCancelData) return !ethernet_layout();
+  if (position == kTimeOut) return ethernet_layout();
+  return true;
+}
+
+std::vector<std::string> ReceiveFramesEditor::header_hints() const {
+  const std::vector<int> serial = {526, 527, 528, 529, 530, 531, 532, 533, 534, 536};
+  const std::vector<int> ethernet = {526, 528, 529, 530, 531, 532, 533, 535, 536};
+  std::vector<std::string> hints;
+  for (const int text : ethernet_layout() ? ethernet : serial) hints.push_back(text_table()[text]);
+  return hints;
+}
+
+bool ReceiveFramesEditor::check() const {
+  const TableModel& t = table();
+  for (int row = 1; row <= t.used_rows(); ++row) {
+    if (to_upper_ascii(strip_blanks(t.cell(row, kEnable))) != "Y") continue;
+    if (hard_type_ != 0) {
+      if (!within(t.cell(row, kPgn), 0, 0x1FFFF)) return fail(row, 539);
+    } else if (!within(t.cell(row, kPgn), 0, 0xFFFF)) {
+      return fail(row, 538);
+    }
+    if (!within(t.cell(row, kSourceAddress), 0, 255)) return fail(row, 540);
+    const std::int32_t start = integer_or(t.cell(row, kStartByte), -1);
+    const std::int32_t count = integer_or(t.cell(row, kNumBytes), -1);
+    // A Transport Protocol message carries up to 1785 bytes, a Fast Packet 223.
+    if (t.cell(row, kTransportProtocol) == "Y") {
+      if (start < 1 || start > 1785) return fail(row, 541);
+      if (count < 1 || count > 1785) return fail(row, 542);
+      if (start + count > 1785) return fail(row, 543);
+    } else if (t.cell(row, kFastPacket) == "Y") {
+      if (start < 1 || start > 223) return fail(row, 544);
+      if (count < 1 || count > 223) return fail(row, 545);
+      if (start + count > 223) return fail(row, 546);
+    }
+    if (hard_type_ == 1 && !within(t.cell(row, kTimeOut), 0, 100000000)) return fail(row, 547);
+  }
+  return true;
+}
+
+std::string ReceiveFramesEditor::file_text() const {
+  const TableModel& t = table();
+  TableRows rows;
+  for (int row = 1; row <= t.used_rows(); ++row) {
+    TableRow out;
+    out.add("Enable", t.cell(row, kEnable));
+    if (hard_type_ == 0) {
+      out.add("DataPage", t.cell(row, kDataPage));
+      out.add("PGN", t.cell(row, kPgn));
+      out.add("New_PGN", frame_new_pgn(t.cell(row, kDataPage), t.cell(row, kPgn)));
+    } else {
+      out.add("New_PGN", t.cell(row, kPgn));
+    }
+    out.add("ID_DEV", t.cell(row, kSourceAddress));
+    out.add("MultiFrame", t.cell(row, kTransportProtocol));
+    out.add("FastPacket", t.cell(row, kFastPacket));
+    out.add("StartByte", t.cell(row, kStartByte));
+    out.add("NByte", t.cell(row, kNumBytes));
+    out.add("Delete", t.cell(row, kCancelData));
+    out.add("TimeOut", t.cell(row, kTimeOut));
+    out.add("Mnemonic", t.cell(row, kMnemonic));
+    rows.push_back(std::move(out));
+  }
+  return serialize_table(kRoot, rows);
+}
+
+WriteResult ReceiveFramesEditor::save(const std::filesystem::path& table_file) const {
+  return write_file_atomic(table_file, file_text());
+}
+
+}  // namespace tessary

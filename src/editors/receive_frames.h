@@ -1,0 +1,74 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editors/table_model.h"
+#include "model/file_io.h"
+
+namespace tessary {
+
+// What opening a table editor found of its file.
+enum class TableLoad {
+  Loaded,
+  NoFile,      // the table stays in its reset state
+  Unreadable,  // there is a file, but it is not readable XML: the table stays reset
+};
+
+// The NMEA 2000 frames the converter receives (RCobDef.xml): the rules of the
+// receive frame editor, without a screen.
+class ReceiveFramesEditor : public TableEditor {
+ public:
+  enum Column : int {
+    kEnable = 1,
+    kDataPage,
+    kPgn,
+    kSourceAddress,
+    kTransportProtocol,
+    kFastPacket,
+    kStartByte,
+    kNumBytes,
+    kCancelData,
+    kTimeOut,
+    kMnemonic,
+  };
+  static constexpr int kRows = 100;
+  static constexpr const char* kRoot = "Receive_Frames";
+
+  ReceiveFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts, Messages& messages);
+
+  // The editor's opening: resets the table, takes the device type and the global
+  // data timeout from the settings file (nothing: no ParGen.xml) and loads the
+  // table file (nothing: none yet).
+  TableLoad open(const std::optional<std::string>& par_gen, const std::optional<std::string>& table_file);
+  // The same from the configuration's files on disk.
+  TableLoad open_files(const std::filesystem::path& par_gen, const std::filesystem::path& table_file);
+
+  int hard_type() const { return hard_type_; }
+  bool ethernet_layout() const { return hard_type_ == 1; }
+  bool column_visible(int position) const;
+  // The header hints of the displayed columns, in display order.
+  std::vector<std::string> header_hints() const;
+
+  // The checks of OK; shows the first broken rule and returns false.
+  bool check() const;
+
+  // The file as OK writes it.
+  std::string file_text() const;
+  WriteResult save(const std::filesystem::path& table_file) const;
+
+ private:
+  void reset();
+  void load_row(int row, const class TableRow& attributes);
+
+  int hard_type_ = 1;
+  int timeout_ms_ = 0;  // the global data timeout, for rows saved before rows had their own
+};
+
+// Reads a table editor's files for open_files: nothing for a missing file, and
+// an empty text for one that exists but cannot be read (so it counts as unreadable).
+std::optional<std::string> read_editor_file(const std::filesystem::path& path);
+
+}  // namespace tessary

@@ -1,0 +1,112 @@
+#include "editors/table_model.h"
+
+#include <stdexcept>
+
+#include "app/messages.h"
+#include "i18n/text_table.h"
+#include "model/text_util.h"
+
+namespace tessary {
+
+TableModel::TableModel(int rows, std::vector<ColumnSpec> columns, int key_column, KeyRule key_rule)
+    : rows_(rows), columns_(std::move(columns)), key_column_(key_column), key_rule_(key_rule),
+      cells_(static_cast<std::size_t>(rows) * columns_.size()) {}
+
+std::size_t TableModel::index(int row, int column) const {
+  if (row < 1 || row > rows_ || column < 1 || column > static_cast<int>(columns_.size())) {
+    throw std::out_of_range("table cell " + std::to_string(row) + "," + std::to_string(column));
+  }
+  return static_cast<std::size_t>(row - 1) * columns_.size() + static_cast<std::size_t>(column - 1);
+}
+
+const std::string& TableModel::cell(int row, int column) const { return cells_[index(row, column)]; }
+
+void TableModel::set_cell(int row, int column, std::string text) { cells_[index(row, column)] = std::move(text); }
+
+void TableModel::clear() {
+  for (std::string& text : cells_) text.clear();
+}
+
+int TableModel::used_rows() const {
+  for (int row = 1; row <= rows_; ++row) {
+    const std::string& key = cell(row, key_column_);
+    const bool empty = key_rule_ == KeyRule::TrimmedEmpty ? trim(key).empty() : key.empty();
+    if (empty) return row - 1;
+  }
+  return rows_;
+}
+
+std::vector<std::string> TableModel::row_texts(int r) const {
+  std::vector<std::string> texts;
+  for (int column = 1; column < columns(); ++column) texts.push_back(cell(r, column));
+  return texts;
+}
+
+void TableModel::set_row_texts(int r, const std::vector<std::string>& texts) {
+  for (int column = 1; column < columns(); ++column) {
+    set_cell(r, column, texts.at(static_cast<std::size_t>(column - 1)));
+  }
+}
+
+void TableModel::delete_row(int r) {
+  for (int row = r; row < rows_; ++row) set_row_texts(row, row_texts(row + 1));
+  set_row_texts(rows_, std::vector<std::string>(columns_.size()));
+}
+
+void TableModel::insert_row(int r) {
+  for (int row = rows_ - 1; row >= r; --row) set_row_texts(row + 1, row_texts(row));
+  set_row_texts(r, std::vector<std::string>(columns_.size()));
+}
+
+bool TableModel::row_in_use(int r) const {
+  for (int c = 1; c < columns(); ++c) {
+    if (column(c).kind == CellKind::CheckBox) continue;
+    if (cell(r, c).find_first_not_of(' ') != std::string::npos) return true;
+  }
+  return false;
+}
+
+TableEditor::TableEditor(TableModel table, Texts texts, std::vector<std::string>& row_clipboard,
+                         const TextTable& text_table, Messages& messages)
+    : table_(std::move(table)), texts_(texts), row_clipboard_(row_clipboard), text_table_(text_table),
+      messages_(messages) {}
+
+bool TableEditor::delete_row(int r) {
+  if (!messages_.ask(text_table_[texts_.delete_question] + std::to_string(r))) return false;
+  table_.delete_row(r);
+  table_changed();
+  return true;
+}
+
+bool TableEditor::insert_row(int r) {
+  table_.insert_row(r);
+  table_changed();
+  return true;
+}
+
+void TableEditor::copy_row(int r) {
+  row_clipboard_ = table_.row_texts(r);
+  do_copy_ = true;
+}
+
+bool TableEditor::paste_row(int r) {
+  if (!do_copy_) {
+    messages_.error(text_table_[kTextNothingCopied]);
+    return false;
+  }
+  if (row_clipboard_.size() != static_cast<std::size_t>(table_.columns() - 1)) {
+    messages_.error(text_table_[kTextBadCopy]);
+    return false;
+  }
+  if (table_.row_in_use(r) && !messages_.ask(text_table_[kTextOverwriteRow])) return false;
+  table_.set_row_texts(r, row_clipboard_);
+  table_changed();
+  return true;
+}
+
+bool TableEditor::fail(int row, int rule_text, const std::string& suffix) const {
+  messages_.error(text_table_[texts_.error_prefix] + std::to_string(row) + text_table_[rule_text] + suffix);
+  return false;
+}
+
+}  // namespace tessary

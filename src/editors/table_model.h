@@ -1,0 +1,122 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tessary {
+
+class Messages;
+class TextTable;
+
+// The kinds of cell a table editor's column holds.
+enum class CellKind {
+  Text,      // free text typed by the user
+  CheckBox,  // "Y" checked, "N" unchecked, empty shown unchecked
+  List,      // one of the column's items, empty, or a loaded text not among them
+  ReadOnly,  // filled by the editor
+};
+
+struct ColumnSpec {
+  CellKind kind = CellKind::Text;
+  std::vector<std::string> items;  // the choices of a List column
+};
+
+// The texts of a table editor's grid: R data rows (1..R) and data columns
+// 1..C-1 at fixed positions; column 0 holds the row numbers and is not stored.
+// Hidden columns keep their cells like any other.
+class TableModel {
+ public:
+  // How the key cell that ends the table is compared: trimmed of blanks (frame
+  // and PDO tables) or exactly empty (guarded nodes).
+  enum class KeyRule { TrimmedEmpty, ExactlyEmpty };
+
+  TableModel(int rows, std::vector<ColumnSpec> columns, int key_column, KeyRule key_rule);
+
+  int rows() const { return rows_; }
+  int columns() const { return static_cast<int>(columns_.size()) + 1; }  // with the number column
+  const ColumnSpec& column(int position) const { return columns_.at(static_cast<std::size_t>(position - 1)); }
+
+  // The text of a data cell; row 1..R, column 1..C-1.
+  const std::string& cell(int row, int column) const;
+  void set_cell(int row, int column, std::string text);
+
+  // Every data cell emptied.
+  void clear();
+
+  // The number of rows in the table: the rows above the first one whose key cell
+  // is empty. Checking and saving stop there.
+  int used_rows() const;
+
+  // Row r (1..R) loses its cells; the rows below move up; the last row is emptied.
+  void delete_row(int r);
+  // Rows r..R-1 move down one (the last row's cells are lost); row r is emptied.
+  void insert_row(int r);
+  std::vector<std::string> row_texts(int r) const;
+  void set_row_texts(int r, const std::vector<std::string>& texts);
+  // A row is in use when a cell that is not a check box holds more than blanks.
+  bool row_in_use(int r) const;
+
+ private:
+  std::size_t index(int row, int column) const;
+
+  int rows_;
+  std::vector<ColumnSpec> columns_;
+  int key_column_;
+  KeyRule key_rule_;
+  std::vector<std::string> cells_;
+};
+
+// What every table editor shares besides its table: the row commands with their
+// question and refusals, the one-row buffer shared by all editors with the flag
+// that allows a paste only in the opening where a row was copied, and the
+// message pattern of a broken rule.
+class TableEditor {
+ public:
+  struct Texts {
+    int error_prefix;     // "Error row " / "Error in row "
+    int delete_question;  // "Are you sure to delete the Row number "
+  };
+
+  TableEditor(TableModel table, Texts texts, std::vector<std::string>& row_clipboard, const TextTable& text_table,
+              Messages& messages);
+  virtual ~TableEditor() = default;
+
+  TableModel& table() { return table_; }
+  const TableModel& table() const { return table_; }
+
+  // A new opening of the editor: nothing copied in it yet.
+  void start_opening() { do_copy_ = false; }
+  bool do_copy() const { return do_copy_; }
+
+  // The row commands on row r (1..R). They return true when the table changed.
+  bool delete_row(int r);  // after the user's Yes
+  bool insert_row(int r);
+  void copy_row(int r);
+  bool paste_row(int r);  // refuses without a copy in this opening or a buffer of another shape
+
+  // Shows "<prefix><row><rule text><suffix>" as an error; returns false so that
+  // a check can end with `return fail(...)`.
+  bool fail(int row, int rule_text, const std::string& suffix = {}) const;
+
+  const TextTable& text_table() const { return text_table_; }
+  Messages& messages() const { return messages_; }
+
+ protected:
+  // Called after every command that changed the table (the transmit frames
+  // recompute their start bytes).
+  virtual void table_changed() {}
+
+ private:
+  TableModel table_;
+  Texts texts_;
+  std::vector<std::string>& row_clipboard_;
+  const TextTable& text_table_;
+  Messages& messages_;
+  bool do_copy_ = false;
+};
+
+inline constexpr int kTextOverwriteRow = 1400;
+inline constexpr int kTextBadCopy = 1401;
+inline constexpr int kTextNothingCopied = 1402;
+
+}  // namespace tessary

@@ -1,0 +1,226 @@
+#include "editors/transmit_frames.h"
+
+#include "editors/frame_pgn.h"
+#include "i18n/text_table.h"
+#include "model/integer_text.h"
+#include "model/par_gen.h"
+#include "model/table_file.h"
+#include "model/text_util.h"
+
+namespace tessary {
+namespace {
+
+std::vector<ColumnSpec> transmit_columns() {
+  const ColumnSpec text{CellKind::Text, {}};
+  const ColumnSpec check{CellKind::CheckBox, {}};
+  return {
+      check,                                  // Enable
+      text,                                   // Priority
+      {CellKind::List, {"0", "1"}},           // Data Page
+      text,                                   // PGN
+      text,                                   // Source Address
+      {CellKind::List,
+       {TransmitFramesEditor::kProtocolNone, TransmitFramesEditor::kProtocolFastPacket,
+        TransmitFramesEditor::kProtocolTransport}},  // Protocol
+      text,                                   // Num Bytes
+      {CellKind::ReadOnly, {}},               // Start Byte
+      check,                                  // On RPDO
+      check,                                  // Data Change
+      check,                                  // On Timer
+      text,                                   // Time(ms)
+      text,                                   // Mnemonic
+  };
+}
+
+// The header hint of every column position, 1 to 13.
+constexpr int kHintTexts[] = {625, 626, 627, 628, 629, 644, 645, 646, 630, 631, 632, 633, 634};
+
+bool within(const std::string& text, std::int32_t low, std::int32_t high) {
+  const std::int32_t value = integer_or(text, -1);
+  return value >= low && value <= high;
+}
+
+// Check-box cells count as checked whatever their blanks and letter case.
+bool checked(const std::string& cell) { return to_upper_ascii(strip_blanks(cell)) == "Y"; }
+
+}  // namespace
+
+TransmitFramesEditor::TransmitFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
+                                           Messages& messages)
+    : TableEditor(TableModel(kRows, transmit_columns(), kPriority, TableModel::KeyRule::TrimmedEmpty), {635, 640},
+                  row_clipboard, texts, messages) {
+  reset();
+}
+
+void TransmitFramesEditor::reset() {
+  table().clear();
+  for (int row = 1; row <= kRows; ++row) table().set_cell(row, kEnable, "Y");
+}
+
+TableLoad TransmitFramesEditor::open_files(const std::filesystem::path& par_gen,
+                                           const std::filesystem::path& table_file) {
+  return open(read_editor_file(par_gen), read_editor_file(table_file));
+}
+
+TableLoad TransmitFramesEditor::open(const std::optional<std::string>& par_gen,
+                                     const std::optional<std::string>& table_file) {
+  reset();
+  start_opening();
+  hard_type_ = par_gen ? parse_par_gen(*par_gen).device_type : 1;  // no settings yet: the Ethernet device
+  if (!table_file) return TableLoad::NoFile;
+  const std::optional<TableRows> rows = parse_table(*table_file);
+  if (!rows) return TableLoad::Unreadable;
+  for (std::size_t i = 0; i < rows->size() && i < static_cast<std::size_t>(kRows); ++i) {
+    load_row(static_cast<int>(i) + 1, (*rows)[i]);
+  }
+  calc_start_bytes();
+  return TableLoad::Loaded;
+}
+
+void TransmitFramesEditor::load_row(int row, const TableRow& file_row) {
+  TableModel& t = table();
+  t.set_cell(row, kEnable, file_row.value_or("Enable", "Y"));
+  t.set_cell(row, kPriority, file_row.value_or("Priority", "6"));
+  load_frame_pgn(t, row, kDataPage, kPgn, hard_type_, file_row);
+  t.set_cell(row, kSourceAddress, file_row.value_or("ID_DEV", "0"));
+  t.set_cell(row, kProtocol, file_row.value_or("Protocol", kProtocolNone));
+  t.set_cell(row, kNumBytes, file_row.value_or("Num_Bytes", kSingleFrameBytes));
+  t.set_cell(row, kStartByte, file_row.value_or("Start_Byte", "0"));
+  t.set_cell(row, kOnRpdo, file_row.value_or("OnRPDO", "N"));
+  t.set_cell(row, kDataChange, file_row.value_or("DataChange", "N"));
+  t.set_cell(row, kOnTimer, file_row.value_or("OnTimer", "N"));
+  t.set_cell(row, kTime, file_row.value_or("OnTimer_Time", ""));
+  t.set_cell(row, kMnemonic, file_row.value_or("Mnemonic", ""));
+}
+
+bool TransmitFramesEditor::column_visible(int position) const {
+  if (position == kDataPage) return !ethernet_layout();
+  if (position >= kProtocol && position <= kTime) return ethernet_layout();
+  return true;
+}
+
+std::vector<std::string> TransmitFramesEditor::header_hints() const {
+  std::vector<std::string> hints;
+  for (const int text : kHintTexts) hints.push_back(text_table()[text]);
+  return hints;
+}
+
+int TransmitFramesEditor::column_at_display(int display_column) const {
+  if (display_column < 1) return 0;
+  int shown = 0;
+  for (int position = 1; position < table().columns(); ++position) {
+    if (column_visible(position) && ++shown == display_column) return position;
+  }
+  return 0;
+}
+
+std::string TransmitFramesEditor::header_hint(int display_column) const {
+  const int position = column_at_display(display_column);
+  return position == 0 ? std::string() : text_table()[kHintTexts[position - 1]];
+}
+
+std::vector<std::optional<std::int64_t>> TransmitFramesEditor::start_bytes() const {
+  const TableModel& t = table();
+  std::vector<std::optional<std::int64_t>> starts;
+  std::int64_t sum = 0;
+  for (int row = 1; row <= t.used_rows(); ++row) {
+    if (!checked(t.cell(row, kEnable))) {
+      starts.emplace_back();
+      continue;
+    }
+    starts.emplace_back(sum);
+    sum += integer_or(t.cell(row, kNumBytes), 0);
+  }
+  return starts;
+}
+
+void TransmitFramesEditor::calc_start_bytes() {
+  const std::vector<std::optional<std::int64_t>> starts = start_bytes();
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    if (starts[i]) table().set_cell(static_cast<int>(i) + 1, kStartByte, std::to_string(*starts[i]));
+  }
+}
+
+void TransmitFramesEditor::give_hidden_defaults(int row) {
+  if (ethernet_layout()) return;
+  TableModel& t = table();
+  // A row loaded from a file already has its protocol; an empty row stays empty.
+  if (!trim(t.cell(row, kProtocol)).empty() || !t.row_in_use(row)) return;
+  t.set_cell(row, kProtocol, kProtocolNone);
+  t.set_cell(row, kNumBytes, kSingleFrameBytes);
+}
+
+void TransmitFramesEditor::cell_edited(int row, int /*column*/) {
+  give_hidden_defaults(row);
+  calc_start_bytes();
+}
+
+void TransmitFramesEditor::list_selected(int row, int column, const std::string& text) {
+  table().set_cell(row, column, text);
+  if (column == kProtocol && to_upper_ascii(text) == "NONE") table().set_cell(row, kNumBytes, kSingleFrameBytes);
+  cell_edited(row, column);
+}
+
+bool TransmitFramesEditor::check() const {
+  const TableModel& t = table();
+  for (int row = 1; row <= t.used_rows(); ++row) {
+    if (!checked(t.cell(row, kEnable))) continue;
+    if (hard_type_ != 0) {
+      if (!within(t.cell(row, kPgn), 0, 0x1FFFF)) return fail(row, 637);
+    } else if (!within(t.cell(row, kPgn), 0, 0xFFFF)) {
+      return fail(row, 636);
+    }
+    if (!within(t.cell(row, kSourceAddress), 0, 255)) return fail(row, 638);
+    const std::string_view protocol = trim(t.cell(row, kProtocol));
+    if (protocol.empty()) return fail(row, 647);
+    // A single frame carries 8 bytes; Fast Packet and Transport Protocol have
+    // the limits of the converter's transmit buffers.
+    const std::int32_t count = integer_or(t.cell(row, kNumBytes), -1);
+    if (protocol == kProtocolNone) {
+      if (count != 8) return fail(row, 648);
+    } else if (protocol == kProtocolFastPacket) {
+      if (count < 1 || count > 233) return fail(row, 649);
+    } else if (count < 1 || count > 1485) {
+      return fail(row, 650);
+    }
+    if (checked(t.cell(row, kOnTimer)) && !within(t.cell(row, kTime), 0, 10000000)) return fail(row, 639);
+  }
+  return true;
+}
+
+std::string TransmitFramesEditor::file_text() const {
+  const TableModel& t = table();
+  const std::vector<std::optional<std::int64_t>> starts = start_bytes();
+  TableRows rows;
+  for (int row = 1; row <= t.used_rows(); ++row) {
+    const std::optional<std::int64_t>& start = starts[static_cast<std::size_t>(row - 1)];
+    TableRow out;
+    out.add("Enable", t.cell(row, kEnable));
+    out.add("Priority", t.cell(row, kPriority));
+    if (hard_type_ == 0) {
+      out.add("DataPage", t.cell(row, kDataPage));
+      out.add("PGN", t.cell(row, kPgn));
+      out.add("New_PGN", frame_new_pgn(t.cell(row, kDataPage), t.cell(row, kPgn)));
+    } else {
+      out.add("New_PGN", t.cell(row, kPgn));
+    }
+    out.add("ID_DEV", t.cell(row, kSourceAddress));
+    out.add("Protocol", t.cell(row, kProtocol));
+    out.add("Num_Bytes", t.cell(row, kNumBytes));
+    out.add("Start_Byte", start ? std::to_string(*start) : t.cell(row, kStartByte));
+    out.add("OnRPDO", t.cell(row, kOnRpdo));
+    out.add("DataChange", t.cell(row, kDataChange));
+    out.add("OnTimer", t.cell(row, kOnTimer));
+    out.add("OnTimer_Time", t.cell(row, kTime));
+    out.add("Mnemonic", t.cell(row, kMnemonic));
+    rows.push_back(std::move(out));
+  }
+  return serialize_table(kRoot, rows);
+}
+
+WriteResult TransmitFramesEditor::save(const std::filesystem::path& table_file) {
+  calc_start_bytes();
+  return write_file_atomic(table_file, file_text());
+}
+
+}  // namespace tessary

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editors/receive_frames.h"
+#include "editors/table_model.h"
+#include "model/file_io.h"
+
+namespace tessary {
+
+// The NMEA 2000 frames the converter sends (TCobDef.xml): the rules of the
+// transmit frame editor, without a screen. Besides the checks of OK it keeps
+// the read-only Start Byte column up to date: the enabled frames fill the
+// transmit data area one after another, so every change to the table moves the
+// start bytes of the rows below.
+class TransmitFramesEditor : public TableEditor {
+ public:
+  enum Column : int {
+    kEnable = 1,
+    kPriority,
+    kDataPage,
+    kPgn,
+    kSourceAddress,
+    kProtocol,
+    kNumBytes,
+    kStartByte,
+    kOnRpdo,
+    kDataChange,
+    kOnTimer,
+    kTime,
+    kMnemonic,
+  };
+  static constexpr int kRows = 100;
+  // The same root as the receive frame file.
+  static constexpr const char* kRoot = "Receive_Frames";
+
+  // The items of the Protocol list, compared exactly by the checks.
+  static constexpr const char* kProtocolNone = "None";
+  static constexpr const char* kProtocolFastPacket = "Fast Packet";
+  static constexpr const char* kProtocolTransport = "Transport Protocol";
+  // The byte count of a single frame, the only one allowed with "None".
+  static constexpr const char* kSingleFrameBytes = "8";
+
+  TransmitFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts, Messages& messages);
+
+  // The editor's opening: resets the table, takes the device type from the
+  // settings file (nothing: no ParGen.xml, the Ethernet device), loads the table
+  // file (nothing: none yet) and computes the start bytes.
+  TableLoad open(const std::optional<std::string>& par_gen, const std::optional<std::string>& table_file);
+  // The same from the configuration's files on disk.
+  TableLoad open_files(const std::filesystem::path& par_gen, const std::filesystem::path& table_file);
+
+  int hard_type() const { return hard_type_; }
+  bool ethernet_layout() const { return hard_type_ == 1; }
+  bool column_visible(int position) const;
+
+  // One header hint per column position 1..13, the same for both layouts.
+  std::vector<std::string> header_hints() const;
+  // The column position shown at a display column (1 and up, hidden columns not
+  // counted); 0 when no data column is shown there.
+  int column_at_display(int display_column) const;
+  // The hint of the header cell at a display column; empty when there is none.
+  std::string header_hint(int display_column) const;
+
+  // Writes the running sum of the enabled rows' Num Bytes into their Start Byte
+  // cells; disabled rows keep theirs.
+  void calc_start_bytes();
+
+  // The user typed a cell or toggled a check box of the row (a pasted cell
+  // counts as typed): on the serial layout a row just started gets its hidden
+  // Protocol and Num Bytes; then the start bytes are recomputed.
+  void cell_edited(int row, int column);
+  // The user picked an item of a list cell: the cell takes the text; choosing
+  // "None" as protocol sets Num Bytes to 8.
+  void list_selected(int row, int column, const std::string& text);
+
+  // The checks of OK; shows the first broken rule and returns false.
+  bool check() const;
+
+  // The file as OK writes it; its Start_Byte values are the running sums, even
+  // when the table's Start Byte cells are not up to date.
+  std::string file_text() const;
+  // Brings the Start Byte column up to date, then writes the file.
+  WriteResult save(const std::filesystem::path& table_file);
+
+ protected:
+  void table_changed() override { calc_start_bytes(); }
+
+ private:
+  void reset();
+  void load_row(int row, const class TableRow& file_row);
+  // The start byte of every enabled row up to the end of the table; nothing for
+  // the disabled rows.
+  std::vector<std::optional<std::int64_t>> start_bytes() const;
+  // On the serial layout the Protocol and Num Bytes columns are hidden: a row the
+  // user starts there gets "None" and 8 bytes, as a loaded row without them does.
+  void give_hidden_defaults(int row);
+
+  int hard_type_ = 1;
+};
+
+}  // namespace tessary

@@ -1,0 +1,163 @@
+#include "editors/table_model.h"
+
+#include <gtest/gtest.h>
+
+#include "i18n/text_table.h"
+#include "support/recording_messages.h"
+
+namespace tessary {
+namespace {
+
+using testing::RecordingMessages;
+
+// Four rows: a check box, a key text column, a hidden-in-some-layout list column.
+TableModel small_table(TableModel::KeyRule rule = TableModel::KeyRule::TrimmedEmpty) {
+  return TableModel(4, {{CellKind::CheckBox, {}}, {CellKind::Text, {}}, {CellKind::List, {"0", "1"}}}, 2, rule);
+}
+
+void fill(TableModel& t) {
+  for (int row = 1; row <= 4; ++row) {
+    t.set_cell(row, 1, "Y");
+    t.set_cell(row, 2, "k" + std::to_string(row));
+    t.set_cell(row, 3, std::to_string(row % 2));
+  }
+}
+
+std::vector<std::string> keys(const TableModel& t) {
+  std::vector<std::string> result;
+  for (int row = 1; row <= t.rows(); ++row) result.push_back(t.cell(row, 2));
+  return result;
+}
+
+TEST(TableModel, EndOfTableByKeyColumn) {
+  struct Case {
+    TableModel::KeyRule rule;
+    std::vector<std::string> keys;
+    int used;
+  };
+  const Case cases[] = {
+      {TableModel::KeyRule::TrimmedEmpty, {"a", "b", "", "d"}, 2},
+      {TableModel::KeyRule::TrimmedEmpty, {"a", "   ", "c", "d"}, 1},
+      {TableModel::KeyRule::ExactlyEmpty, {"a", "   ", "c", ""}, 3},
+      {TableModel::KeyRule::TrimmedEmpty, {"", "b", "c", "d"}, 0},
+      {TableModel::KeyRule::TrimmedEmpty, {"a", "b", "c", "d"}, 4},
+  };
+  for (const Case& c : cases) {
+    TableModel t = small_table(c.rule);
+    for (int row = 1; row <= 4; ++row) t.set_cell(row, 2, c.keys[static_cast<std::size_t>(row - 1)]);
+    EXPECT_EQ(t.used_rows(), c.used);
+  }
+}
+
+TEST(TableModel, DeleteAndInsertMoveEveryColumnAndEmptyTheFreedRow) {
+  TableModel t = small_table();
+  fill(t);
+  t.delete_row(2);
+  EXPECT_EQ(keys(t), (std::vector<std::string>{"k1", "k3", "k4", ""}));
+  EXPECT_EQ(t.cell(2, 3), "1");  // the hidden column moved with its row
+  EXPECT_EQ(t.cell(4, 1), "");   // the check box of the freed row is empty, not "Y"
+
+  fill(t);
+  t.delete_row(4);
+  EXPECT_EQ(keys(t), (std::vector<std::string>{"k1", "k2", "k3", ""}));
+
+  fill(t);
+  t.insert_row(1);
+  EXPECT_EQ(keys(t), (std::vector<std::string>{"", "k1", "k2", "k3"}));  // k4 is gone
+  EXPECT_EQ(t.cell(1, 1), "");
+  EXPECT_EQ(t.cell(2, 3), "1");
+
+  fill(t);
+  t.insert_row(4);
+  EXPECT_EQ(keys(t), (std::vector<std::string>{"k1", "k2", "k3", ""}));
+}
+
+TEST(TableModel, RowInUseIgnoresCheckBoxesAndBlanks) {
+  TableModel t = small_table();
+  t.set_cell(1, 1, "Y");
+  EXPECT_FALSE(t.row_in_use(1));
+  t.set_cell(1, 2, "   ");
+  EXPECT_FALSE(t.row_in_use(1));
+  t.set_cell(1, 3, "0");
+  EXPECT_TRUE(t.row_in_use(1));
+}
+
+class RowCommands : public ::testing::Test {
+ protected:
+  TableEditor editor(std::vector<std::string>& clipboard) {
+    return TableEditor(small_table(), {537, 548}, clipboard, texts, messages);
+  }
+  TextTable texts;
+  RecordingMessages messages;
+  std::vector<std::string> clipboard;
+};
+
+TEST_F(RowCommands, DeleteAsksWithTheRowNumber) {
+  TableEditor e = editor(clipboard);
+  fill(e.table());
+  messages.answers = {false};
+  EXPECT_FALSE(e.delete_row(3));
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Are you sure to delete the Row number 3"});
+  EXPECT_EQ(e.table().cell(3, 2), "k3");
+  messages.answers = {true};
+  EXPECT_TRUE(e.delete_row(3));
+  EXPECT_EQ(e.table().cell(3, 2), "k4");
+}
+
+TEST_F(RowCommands, PasteNeedsACopyInThisOpening) {
+  TableEditor first = editor(clipboard);
+  fill(first.table());
+  first.copy_row(2);
+  EXPECT_EQ(clipboard, (std::vector<std::string>{"Y", "k2", "0"}));
+
+  // Another editor (or a later opening) shares the buffer but not the copy.
+  TableEditor second = editor(clipboard);
+  EXPECT_FALSE(second.paste_row(1));
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error!!! Copy a valid row before Paste it"});
+
+  first.start_opening();
+  messages.shown.clear();
+  EXPECT_FALSE(first.paste_row(4));
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error!!! Copy a valid row before Paste it"});
+}
+
+TEST_F(RowCommands, PasteRefusesABufferOfAnotherShape) {
+  TableEditor e = editor(clipboard);
+  fill(e.table());
+  e.copy_row(1);
+  clipboard.push_back("extra");  // as if another editor's row were in the buffer
+  EXPECT_FALSE(e.paste_row(2));
+  EXPECT_EQ(messages.texts(),
+            std::vector<std::string>{"Error in the Copy values!!! Copy a valid row before Paste it"});
+}
+
+TEST_F(RowCommands, PasteAsksBeforeOverwritingAndKeepsTheBuffer) {
+  TableEditor e = editor(clipboard);
+  fill(e.table());
+  e.copy_row(1);
+  e.table().set_row_texts(3, {"Y", "", ""});  // only a check box: no question
+  EXPECT_TRUE(e.paste_row(3));
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(e.table().cell(3, 2), "k1");
+
+  messages.answers = {false};
+  EXPECT_FALSE(e.paste_row(2));
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Row Already used. Do you want to overwrite the values?"});
+  EXPECT_EQ(e.table().cell(2, 2), "k2");
+  messages.answers = {true};
+  EXPECT_TRUE(e.paste_row(2));
+  EXPECT_EQ(e.table().cell(2, 2), "k1");
+  EXPECT_EQ(clipboard, (std::vector<std::string>{"Y", "k1", "1"}));  // still there for another paste
+}
+
+TEST_F(RowCommands, FailShowsPrefixRowAndRule) {
+  TableEditor e = editor(clipboard);
+  EXPECT_FALSE(e.fail(12, 540));
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error row 12!! Source Address must be between 0 and 255"});
+  messages.shown.clear();
+  e.fail(3, 939, "8");
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error row 3!! Start must be between 1 and 8"});
+}
+
+}  // namespace
+}  // namespace tessary
