@@ -16,6 +16,8 @@
 #include "app/startup.h"
 #include "eds/eds_writer.h"
 #include "editors/par_gen_dialog.h"
+#include "editors/receive_frames_dialog.h"
+#include "editors/transmit_frames_dialog.h"
 #include "image/image_builder.h"
 #include "workspace/new_project_dialog.h"
 #include "workspace/open_conf_dialog.h"
@@ -119,6 +121,8 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
   new_project_ = new TFNew_Project(state_, messages_, this);
   open_conf_ = new TFOpenConf(state_, this);
   par_gen_ = new TFParGen(state_, messages_, this);
+  receive_frames_ = new TFReceiveNMEA2000(state_, messages_, this);
+  transmit_frames_ = new TFTransmitNMEA2000(state_, messages_, this);
 }
 
 QLabel* TFTessaryFirmWare::add_label(const char* name) {
@@ -220,7 +224,11 @@ void TFTessaryFirmWare::Btn_Click(const QString& button) {
     case MainAction::About:
     case MainAction::SoftwareOptions:
     case MainAction::ReceiveFrames:
+      receive_frames_->exec();
+      break;
     case MainAction::TransmitFrames:
+      transmit_frames_->exec();
+      break;
     case MainAction::ServerSdoRead:
     case MainAction::ServerSdoWrite:
     case MainAction::TransmitPdos:

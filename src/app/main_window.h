@@ -18,6 +18,8 @@ class Messages;
 class TFNew_Project;
 class TFOpenConf;
 class TFParGen;
+class TFReceiveNMEA2000;
+class TFTransmitNMEA2000;
 
 // The main window: product identity, the open configuration and the workflow
 // as numbered steps. Every other window is a modal dialog opened from here.
@@ -60,6 +62,8 @@ class TFTessaryFirmWare : public QWidget {
   TFNew_Project* new_project_;
   TFOpenConf* open_conf_;
   TFParGen* par_gen_;
+  TFReceiveNMEA2000* receive_frames_;
+  TFTransmitNMEA2000* transmit_frames_;
 };
 
 }  // namespace tessary

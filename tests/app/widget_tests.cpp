@@ -18,6 +18,8 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "editors/par_gen_dialog.h"
+#include "editors/receive_frames_dialog.h"
+#include "editors/transmit_frames_dialog.h"
 #include "model/file_io.h"
 #include "model/par_gen.h"
 #include "support/recording_messages.h"
@@ -29,6 +31,9 @@ using tessary::AppState;
 using tessary::TFNew_Project;
 using tessary::TFOpenConf;
 using tessary::TFParGen;
+using tessary::TFReceiveNMEA2000;
+using tessary::TFTransmitNMEA2000;
+using tessary::TableGrid;
 using tessary::TFTessaryFirmWare;
 using tessary::testing::RecordingMessages;
 using tessary::testing::TempDir;
@@ -512,6 +517,119 @@ class WidgetTests : public QObject {
     QVERIFY(run.messages.shown.empty());
     const std::string text = tessary::read_file(eds).value_or("");
     QVERIFY(text.find("[FileInfo]\r\n") != std::string::npos);
+  }
+
+
+  void receiveGridEnterJumpsAndWraps() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    run.state.settings.enable_jump_field_tables = true;
+    auto* dialog = run.find<TFReceiveNMEA2000>("FReceiveNMEA2000");
+    dialog->show();
+    auto* grid = dialog->findChild<TableGrid*>("ACG_Receive");
+    QVERIFY(grid->isColumnHidden(2));   // Data Page on the Ethernet device
+    QVERIFY(!grid->isColumnHidden(10));  // TimeOut
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(grid->currentIndex().column(), 3);  // the hidden column 2 is skipped
+    grid->setCurrentIndex(grid->model()->index(99, 11));  // last cell of the last row
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QCOMPARE(grid->currentIndex().column(), 1);
+    dialog->reject();
+
+    run.state.settings.enable_jump_field_tables = false;
+    dialog->show();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(grid->currentIndex().column(), 1);
+    dialog->reject();
+  }
+
+  void receiveOkChecksAndWritesTheExactFile() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    auto* dialog = run.find<TFReceiveNMEA2000>("FReceiveNMEA2000");
+    dialog->show();
+    auto* grid = dialog->findChild<TableGrid*>("ACG_Receive");
+    auto set = [grid](int row, int column, const char* text) {
+      grid->model()->setData(grid->model()->index(row - 1, column), QString(text), Qt::EditRole);
+    };
+    set(1, 3, "0x1F801");
+    set(1, 4, "300");
+    set(1, 10, "0");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+    QCOMPARE(run.messages.texts(), std::vector<std::string>{"Error row 1!! Source Address must be between 0 and 255"});
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!std::filesystem::exists(run.state.workspace.files().receive_frames));
+
+    set(1, 4, "10");
+    grid->model()->setData(grid->model()->index(0, 6), Qt::Checked, Qt::CheckStateRole);
+    set(1, 7, "1");
+    set(1, 8, "20");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(QString::fromStdString(tessary::read_file(run.state.workspace.files().receive_frames).value_or("")),
+             QString("<Receive_Frames><row Enable=\"Y\" New_PGN=\"0x1F801\" ID_DEV=\"10\" MultiFrame=\"\" "
+                     "FastPacket=\"Y\" StartByte=\"1\" NByte=\"20\" Delete=\"\" TimeOut=\"0\" Mnemonic=\"\"/>"
+                     "</Receive_Frames><!--SW_VERSION = 2.001-->"));
+  }
+
+  void receiveUnreadableFileIsReportedOnOpen() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    write(run.state.workspace.files().receive_frames, "<Receive_Frames><row");
+    auto* dialog = run.find<TFReceiveNMEA2000>("FReceiveNMEA2000");
+    dialog->show();
+    QCOMPARE(run.messages.shown.size(), size_t(1));
+    QVERIFY(run.messages.shown[0].text.find("could not be read") != std::string::npos);
+    dialog->reject();
+    QCOMPARE(QString::fromStdString(tessary::read_file(run.state.workspace.files().receive_frames).value_or("")),
+             QString("<Receive_Frames><row"));
+  }
+
+  void transmitNoneSetsEightAndRecomputesStartBytes() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    write(run.state.workspace.files().transmit_frames,
+          "<Receive_Frames>"
+          "<row Enable=\"Y\" Priority=\"6\" New_PGN=\"1\" ID_DEV=\"1\" Protocol=\"Fast Packet\" Num_Bytes=\"20\"/>"
+          "<row Enable=\"Y\" Priority=\"6\" New_PGN=\"2\" ID_DEV=\"1\" Protocol=\"None\" Num_Bytes=\"8\"/>"
+          "</Receive_Frames>");
+    auto* dialog = run.find<TFTransmitNMEA2000>("FTransmitNMEA2000");
+    dialog->show();
+    auto* grid = dialog->findChild<TableGrid*>("ACG_Transmit");
+    auto cell = [grid](int row, int column) { return grid->model()->index(row - 1, column).data().toString(); };
+    QCOMPARE(cell(1, 8), QString("0"));
+    QCOMPARE(cell(2, 8), QString("20"));
+    grid->model()->setData(grid->model()->index(0, 6), QString("None"), Qt::EditRole);
+    QCOMPARE(cell(1, 7), QString("8"));
+    QCOMPARE(cell(2, 8), QString("8"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+    const std::string saved = tessary::read_file(run.state.workspace.files().transmit_frames).value_or("");
+    QVERIFY(saved.find("Protocol=\"None\" Num_Bytes=\"8\" Start_Byte=\"8\"") != std::string::npos);
+  }
+
+  void transmitRowCommandsThroughTheButtons() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    auto* dialog = run.find<TFTransmitNMEA2000>("FTransmitNMEA2000");
+    dialog->show();
+    auto* grid = dialog->findChild<TableGrid*>("ACG_Transmit");
+    grid->model()->setData(grid->model()->index(0, 2), QString("3"), Qt::EditRole);
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    QTest::mouseClick(dialog->findChild<QPushButton*>("Btn_PasteRow"), Qt::LeftButton);
+    QCOMPARE(run.messages.texts(), std::vector<std::string>{"Error!!! Copy a valid row before Paste it"});
+    QTest::mouseClick(dialog->findChild<QPushButton*>("Btn_CopyRow"), Qt::LeftButton);
+    grid->setCurrentIndex(grid->model()->index(1, 2));
+    QTest::mouseClick(dialog->findChild<QPushButton*>("Btn_PasteRow"), Qt::LeftButton);
+    QCOMPARE(grid->model()->index(1, 2).data().toString(), QString("3"));
+    run.messages.answers = {true};
+    QTest::mouseClick(dialog->findChild<QPushButton*>("Btn_DelRow"), Qt::LeftButton);
+    QCOMPARE(run.messages.shown.back().text, std::string("Are you sure to delete the Row number 2"));
+    QCOMPARE(grid->model()->index(1, 2).data().toString(), QString(""));
+    dialog->reject();
   }
 
   void communicationDialogReLaysOutTheMainWindow() {

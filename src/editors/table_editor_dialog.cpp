@@ -1,0 +1,99 @@
+#include "editors/table_editor_dialog.h"
+
+#include <QPushButton>
+
+#include "app/messages.h"
+#include "app/qt_text.h"
+#include "app/startup.h"
+
+namespace tessary {
+
+namespace {
+constexpr const char* kButtons[6] = {"Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow"};
+constexpr int kWidth = 1000;
+constexpr int kHeight = 337;
+}  // namespace
+
+TableEditorDialog::TableEditorDialog(const char* object_name, Texts texts, AppState& state, Messages& messages,
+                                     QWidget* parent)
+    : QDialog(parent), state_(state), messages_(messages), texts_(texts) {
+  setObjectName(object_name);
+  setFixedSize(kWidth, kHeight);
+  apply_window_style(this);
+  add_title_panel(this, kWidth);
+}
+
+void TableEditorDialog::attach(TableEditor& editor, const char* grid_name) {
+  editor_ = &editor;
+  grid_ = new TableGrid(editor.table(), this);
+  grid_->setObjectName(grid_name);
+  grid_->setGeometry(8, 72, kWidth - 16, kHeight - 72 - 44);
+  connect(&grid_->grid_model(), &TableGridModel::cellEdited, this, [this](int row, int column) {
+    cell_edited(row, column);
+    grid_->grid_model().refresh();
+  });
+
+  QPushButton* buttons[6];
+  for (int i = 0; i < 6; ++i) {
+    buttons[i] = new QPushButton(this);
+    buttons[i]->setObjectName(kButtons[i]);
+    buttons[i]->setAutoDefault(false);
+    buttons[i]->setGeometry(8 + i * 122, kHeight - 36, 114, 28);
+  }
+  // OK and Cancel at the right, the row commands at the left.
+  buttons[0]->move(kWidth - 2 * 122, kHeight - 36);
+  buttons[1]->move(kWidth - 122, kHeight - 36);
+  for (int i = 2; i < 6; ++i) buttons[i]->move(8 + (i - 2) * 122, kHeight - 36);
+
+  connect(buttons[0], &QPushButton::clicked, this, &TableEditorDialog::Btn_OKClick);
+  connect(buttons[1], &QPushButton::clicked, this, &QDialog::reject);
+  connect(buttons[2], &QPushButton::clicked, this, [this] { row_command(&TableEditor::delete_row); });
+  connect(buttons[3], &QPushButton::clicked, this, [this] { row_command(&TableEditor::insert_row); });
+  connect(buttons[4], &QPushButton::clicked, this, [this] { editor_->copy_row(grid_->current_row()); });
+  connect(buttons[5], &QPushButton::clicked, this, [this] { row_command(&TableEditor::paste_row); });
+}
+
+void TableEditorDialog::apply_common_texts() {
+  std::initializer_list<TextBinding> bindings = {{"", TextBinding::Caption, texts_.caption},
+                                                 {"L_SW_Desc", TextBinding::Caption, texts_.description}};
+  apply_texts(this, state_.texts, bindings);
+  for (int i = 0; i < 6; ++i) {
+    auto* button = findChild<QPushButton*>(kButtons[i]);
+    button->setText(qs(state_.texts[texts_.first_button_caption + i]));
+    button->setToolTip(qs(state_.texts[texts_.first_button_hint + i]));
+  }
+}
+
+void TableEditorDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TableEditorDialog::FormShow() {
+  const TableLoad load = open_editor();
+  apply_layout();
+  grid_->set_options(state_.settings.enable_jump_field_tables, state_.settings.double_click_auto_size);
+  grid_->grid_model().refresh();
+  grid_->setCurrentIndex(grid_->grid_model().index(0, 1));
+  grid_->setFocus();
+  if (load == TableLoad::Unreadable) {
+    // Say so before OK can replace the damaged file.
+    messages_.error("The file " + path_utf8(table_file()) +
+                    " could not be read. The table starts empty; OK will replace the file.");
+  }
+}
+
+void TableEditorDialog::Btn_OKClick() {
+  if (!check_editor()) return;
+  if (const WriteResult written = save_editor(); !written) {
+    messages_.error(written.error);
+    return;
+  }
+  accept();
+}
+
+void TableEditorDialog::row_command(bool (TableEditor::*command)(int)) {
+  if ((editor_->*command)(grid_->current_row())) grid_->grid_model().refresh();
+}
+
+}  // namespace tessary

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+#include <filesystem>
+
+#include "editors/receive_frames.h"
+#include "editors/table_grid.h"
+
+class QPushButton;
+
+namespace tessary {
+
+struct AppState;
+class Messages;
+
+// What the receive frame, transmit frame and PDO dialogs share: the title, the
+// grid over the editor's table, OK and Cancel, the four row buttons, the table
+// options, and the opening, checking and saving of the editor's file.
+class TableEditorDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Indices of the dialog's texts: the window caption, then L_SW_Desc; six
+  // button captions (OK, Cancel, Delete, Insert, Copy, Paste Row) from
+  // first_button_caption; their hints from first_button_hint.
+  struct Texts {
+    int caption;
+    int description;
+    int first_button_caption;
+    int first_button_hint;
+  };
+
+  TableEditorDialog(const char* object_name, Texts texts, AppState& state, Messages& messages, QWidget* parent);
+
+  TableGrid* grid() const { return grid_; }
+
+ protected:
+  // Opens the editor on the configuration's files.
+  virtual TableLoad open_editor() = 0;
+  // Shows or hides the columns for the device type just read.
+  virtual void apply_layout() = 0;
+  virtual bool check_editor() = 0;
+  virtual WriteResult save_editor() = 0;
+  // The file the editor saves, for messages.
+  virtual std::filesystem::path table_file() const = 0;
+  // The user changed a cell.
+  virtual void cell_edited(int /*row*/, int /*column*/) {}
+
+  // Builds the grid over the editor's table and the buttons; called by the
+  // subclass once its editor exists.
+  void attach(TableEditor& editor, const char* grid_name);
+
+  // The window texts common to all table editors; subclasses add their headers.
+  void apply_common_texts();
+
+  void showEvent(QShowEvent* event) override;
+
+  AppState& state_;
+  Messages& messages_;
+
+ private:
+  void FormShow();
+  void Btn_OKClick();
+  void row_command(bool (TableEditor::*command)(int));
+
+  TableEditor* editor_ = nullptr;
+  Texts texts_;
+  TableGrid* grid_ = nullptr;
+};
+
+}  // namespace tessary

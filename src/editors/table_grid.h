@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+#include "editors/table_model.h"
+
+namespace tessary {
+
+// Shows a table editor's cells: column 0 holds the row numbers, the data
+// columns keep their fixed positions (hidden ones included), check-box cells
+// store "Y"/"N", list cells offer their column's items, read-only cells cannot
+// be edited.
+class TableGridModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  explicit TableGridModel(TableModel& table, QObject* parent = nullptr);
+
+  void set_headers(const QStringList& headers) { headers_ = headers; }
+  // The tool tip of a data column's header, by column position.
+  void set_header_hint(std::function<QString(int position)> hint) { header_hint_ = std::move(hint); }
+  // Every cell may have changed (a row command, a new opening).
+  void refresh();
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ signals:
+  // The user changed a cell (typed, toggled or picked); rows and columns as in
+  // the table, from 1.
+  void cellEdited(int row, int column);
+
+ private:
+  TableModel& table_;
+  QStringList headers_;
+  std::function<QString(int)> header_hint_;
+};
+
+// The grid of a table editor, with the table options of the program settings:
+// Enter moving to the next cell, and a double-click on a header fitting the
+// column to its content.
+class TableGrid : public QTableView {
+  Q_OBJECT
+
+ public:
+  TableGrid(TableModel& table, QWidget* parent = nullptr);
+
+  TableGridModel& grid_model() { return model_; }
+  void set_options(bool enter_moves_to_next_cell, bool double_click_auto_size);
+  // Hides or shows a data column; its cells stay in the table.
+  void set_column_shown(int position, bool shown) { setColumnHidden(position, !shown); }
+
+  // The row of the cursor, from 1; 1 when there is none yet.
+  int current_row() const;
+  // Moves the cursor to the next displayed data cell, or to the first one of the
+  // next row (of row 1 after the last row).
+  void move_to_next_cell();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+ private:
+  TableGridModel model_;
+  bool enter_moves_ = false;
+  bool auto_size_ = false;
+};
+
+}  // namespace tessary
