@@ -13,12 +13,6 @@ int index_in_list(int index, int count, int fallback) {
   return index >= 0 && index < count ? index : fallback;
 }
 
-// A field passes when its text is an integer within [low, high]; an empty or
-// non-numeric text fails.
-bool within(const std::string& text, std::int32_t low, std::int32_t high) {
-  const std::int32_t value = integer_or(text, -1);
-  return value >= low && value <= high;
-}
 
 }  // namespace
 
@@ -34,29 +28,29 @@ GeneralParameters parameters_for_editing(const std::optional<GeneralParameters>&
 
 int check_communication_settings(const GeneralParameters& p) {
   const bool ethernet = p.device_type == kEthernetDevice;
-  if (!ethernet && !within(p.time_out_data, 0, 255)) return 464;
-  if (ethernet && !within(p.nmea2000_device_id, 0, 239)) return 465;
-  if (!within(p.id_dev_canopen, 1, 127)) return 466;
-  if (p.net_start_canopen && !within(p.delay_canopen, 0, 255)) return 467;
+  if (!ethernet && !integer_within(p.time_out_data, 0, 255)) return 464;
+  if (ethernet && !integer_within(p.nmea2000_device_id, 0, 239)) return 465;
+  if (!integer_within(p.id_dev_canopen, 1, 127)) return 466;
+  if (p.net_start_canopen && !integer_within(p.delay_canopen, 0, 255)) return 467;
   if (p.sdo_client_enable) {
-    if (ethernet && !within(p.sdo_client_to, 0, 100000)) return 469;
-    if (!ethernet && !within(p.sdo_client_to, 0, 60000)) return 468;
+    if (ethernet && !integer_within(p.sdo_client_to, 0, 100000)) return 469;
+    if (!ethernet && !integer_within(p.sdo_client_to, 0, 60000)) return 468;
   }
   if (ethernet && p.en_node_guard && p.en_ng_send_state &&
-      !within(p.en_ng_send_state_time, 0, 1000000)) {
+      !integer_within(p.en_ng_send_state_time, 0, 1000000)) {
     return 470;
   }
-  if (!ethernet && p.sent_tpdo == 0 && !within(p.sent_tpdo_time, 0, 1000000)) return 471;
+  if (!ethernet && p.sent_tpdo == 0 && !integer_within(p.sent_tpdo_time, 0, 1000000)) return 471;
   if (ethernet) {
     for (int i = 0; i < 4; ++i) {
-      if (!within(p.eth_ip[static_cast<std::size_t>(i)], 0, 255)) return 472 + i;
+      if (!integer_within(p.eth_ip[static_cast<std::size_t>(i)], 0, 255)) return 472 + i;
     }
     for (int i = 0; i < 4; ++i) {
-      if (!within(p.eth_sm[static_cast<std::size_t>(i)], 0, 255)) return 476 + i;
+      if (!integer_within(p.eth_sm[static_cast<std::size_t>(i)], 0, 255)) return 476 + i;
     }
     if (p.eth_enable_gat) {
       for (int i = 0; i < 4; ++i) {
-        if (!within(p.eth_gat[static_cast<std::size_t>(i)], 0, 255)) return 480 + i;
+        if (!integer_within(p.eth_gat[static_cast<std::size_t>(i)], 0, 255)) return 480 + i;
       }
     }
   }

@@ -30,10 +30,6 @@ std::vector<ColumnSpec> receive_columns() {
   };
 }
 
-bool within(const std::string& text, std::int32_t low, std::int32_t high) {
-  const std::int32_t value = integer_or(text, -1);
-  return value >= low && value <= high;
-}
 
 }  // namespace
 
@@ -72,13 +68,7 @@ TableLoad ReceiveFramesEditor::open(const std::optional<std::string>& par_gen,
     hard_type_ = 1;  // no settings yet: the Ethernet device
     timeout_ms_ = 0;
   }
-  if (!table_file) return TableLoad::NoFile;
-  const std::optional<TableRows> rows = parse_table(*table_file);
-  if (!rows) return TableLoad::Unreadable;
-  for (std::size_t i = 0; i < rows->size() && i < static_cast<std::size_t>(kRows); ++i) {
-    load_row(static_cast<int>(i) + 1, (*rows)[i]);
-  }
-  return TableLoad::Loaded;
+  return load_rows(table_file, [this](int row, const TableRow& attributes) { load_row(row, attributes); });
 }
 
 void ReceiveFramesEditor::load_row(int row, const TableRow& file_row) {
@@ -121,13 +111,13 @@ std::vector<std::string> ReceiveFramesEditor::header_hints() const {
 bool ReceiveFramesEditor::check() const {
   const TableModel& t = table();
   for (int row = 1; row <= t.used_rows(); ++row) {
-    if (to_upper_ascii(strip_blanks(t.cell(row, kEnable))) != "Y") continue;
+    if (!is_checked(t.cell(row, kEnable))) continue;
     if (hard_type_ != 0) {
-      if (!within(t.cell(row, kPgn), 0, 0x1FFFF)) return fail(row, 539);
-    } else if (!within(t.cell(row, kPgn), 0, 0xFFFF)) {
+      if (!integer_within(t.cell(row, kPgn), 0, 0x1FFFF)) return fail(row, 539);
+    } else if (!integer_within(t.cell(row, kPgn), 0, 0xFFFF)) {
       return fail(row, 538);
     }
-    if (!within(t.cell(row, kSourceAddress), 0, 255)) return fail(row, 540);
+    if (!integer_within(t.cell(row, kSourceAddress), 0, 255)) return fail(row, 540);
     const std::int32_t start = integer_or(t.cell(row, kStartByte), -1);
     const std::int32_t count = integer_or(t.cell(row, kNumBytes), -1);
     // A Transport Protocol message carries up to 1785 bytes, a Fast Packet 223.
@@ -140,7 +130,7 @@ bool ReceiveFramesEditor::check() const {
       if (count < 1 || count > 223) return fail(row, 545);
       if (start + count > 223) return fail(row, 546);
     }
-    if (hard_type_ == 1 && !within(t.cell(row, kTimeOut), 0, 100000000)) return fail(row, 547);
+    if (hard_type_ == 1 && !integer_within(t.cell(row, kTimeOut), 0, 100000000)) return fail(row, 547);
   }
   return true;
 }

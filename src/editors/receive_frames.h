@@ -10,13 +10,6 @@
 
 namespace tessary {
 
-// What opening a table editor found of its file.
-enum class TableLoad {
-  Loaded,
-  NoFile,      // the table stays in its reset state
-  Unreadable,  // there is a file, but it is not readable XML: the table stays reset
-};
-
 // The NMEA 2000 frames the converter receives (RCobDef.xml): the rules of the
 // receive frame editor, without a screen.
 class ReceiveFramesEditor : public TableEditor {

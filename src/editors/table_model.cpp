@@ -4,6 +4,7 @@
 
 #include "app/messages.h"
 #include "i18n/text_table.h"
+#include "model/table_file.h"
 #include "model/text_util.h"
 
 namespace tessary {
@@ -103,6 +104,20 @@ bool TableEditor::paste_row(int r) {
   table_changed();
   return true;
 }
+
+TableLoad TableEditor::load_rows(const std::optional<std::string>& table_file,
+                                 const std::function<void(int row, const TableRow& attributes)>& load_row) {
+  if (!table_file) return TableLoad::NoFile;
+  const std::optional<TableRows> rows = parse_table(*table_file);
+  if (!rows) return TableLoad::Unreadable;
+  // Rows beyond the table are not shown; the next OK drops them.
+  for (std::size_t i = 0; i < rows->size() && i < static_cast<std::size_t>(table_.rows()); ++i) {
+    load_row(static_cast<int>(i) + 1, (*rows)[i]);
+  }
+  return TableLoad::Loaded;
+}
+
+bool is_checked(const std::string& cell) { return to_upper_ascii(strip_blanks(cell)) == "Y"; }
 
 bool TableEditor::fail(int row, int rule_text, const std::string& suffix) const {
   messages_.error(text_table_[texts_.error_prefix] + std::to_string(row) + text_table_[rule_text] + suffix);

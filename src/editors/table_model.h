@@ -1,12 +1,22 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tessary {
 
 class Messages;
+class TableRow;
 class TextTable;
+
+// What opening a table editor found of its file.
+enum class TableLoad {
+  Loaded,
+  NoFile,      // the table stays in its reset state
+  Unreadable,  // there is a file, but it is not readable XML: the table stays reset
+};
 
 // The kinds of cell a table editor's column holds.
 enum class CellKind {
@@ -94,6 +104,11 @@ class TableEditor {
   void copy_row(int r);
   bool paste_row(int r);  // refuses without a copy in this opening or a buffer of another shape
 
+  // Fills the table from a table file's rows (nothing: no file), one call of
+  // load_row per row that fits in the table.
+  TableLoad load_rows(const std::optional<std::string>& table_file,
+                      const std::function<void(int row, const TableRow& attributes)>& load_row);
+
   // Shows "<prefix><row><rule text><suffix>" as an error; returns false so that
   // a check can end with `return fail(...)`.
   bool fail(int row, int rule_text, const std::string& suffix = {}) const;
@@ -114,6 +129,10 @@ class TableEditor {
   Messages& messages_;
   bool do_copy_ = false;
 };
+
+// A check-box cell counts as checked when it is "Y" once blanks are removed, in
+// any letter case (the checks' rule; the image builder compares more strictly).
+bool is_checked(const std::string& cell);
 
 inline constexpr int kTextOverwriteRow = 1400;
 inline constexpr int kTextBadCopy = 1401;

@@ -35,13 +35,6 @@ std::vector<ColumnSpec> transmit_columns() {
 // The header hint of every column position, 1 to 13.
 constexpr int kHintTexts[] = {625, 626, 627, 628, 629, 644, 645, 646, 630, 631, 632, 633, 634};
 
-bool within(const std::string& text, std::int32_t low, std::int32_t high) {
-  const std::int32_t value = integer_or(text, -1);
-  return value >= low && value <= high;
-}
-
-// Check-box cells count as checked whatever their blanks and letter case.
-bool checked(const std::string& cell) { return to_upper_ascii(strip_blanks(cell)) == "Y"; }
 
 }  // namespace
 
@@ -67,14 +60,10 @@ TableLoad TransmitFramesEditor::open(const std::optional<std::string>& par_gen,
   reset();
   start_opening();
   hard_type_ = par_gen ? parse_par_gen(*par_gen).device_type : 1;  // no settings yet: the Ethernet device
-  if (!table_file) return TableLoad::NoFile;
-  const std::optional<TableRows> rows = parse_table(*table_file);
-  if (!rows) return TableLoad::Unreadable;
-  for (std::size_t i = 0; i < rows->size() && i < static_cast<std::size_t>(kRows); ++i) {
-    load_row(static_cast<int>(i) + 1, (*rows)[i]);
-  }
+  const TableLoad load =
+      load_rows(table_file, [this](int row, const TableRow& attributes) { load_row(row, attributes); });
   calc_start_bytes();
-  return TableLoad::Loaded;
+  return load;
 }
 
 void TransmitFramesEditor::load_row(int row, const TableRow& file_row) {
@@ -124,7 +113,7 @@ std::vector<std::optional<std::int64_t>> TransmitFramesEditor::start_bytes() con
   std::vector<std::optional<std::int64_t>> starts;
   std::int64_t sum = 0;
   for (int row = 1; row <= t.used_rows(); ++row) {
-    if (!checked(t.cell(row, kEnable))) {
+    if (!is_checked(t.cell(row, kEnable))) {
       starts.emplace_back();
       continue;
     }
@@ -164,13 +153,13 @@ void TransmitFramesEditor::list_selected(int row, int column, const std::string&
 bool TransmitFramesEditor::check() const {
   const TableModel& t = table();
   for (int row = 1; row <= t.used_rows(); ++row) {
-    if (!checked(t.cell(row, kEnable))) continue;
+    if (!is_checked(t.cell(row, kEnable))) continue;
     if (hard_type_ != 0) {
-      if (!within(t.cell(row, kPgn), 0, 0x1FFFF)) return fail(row, 637);
-    } else if (!within(t.cell(row, kPgn), 0, 0xFFFF)) {
+      if (!integer_within(t.cell(row, kPgn), 0, 0x1FFFF)) return fail(row, 637);
+    } else if (!integer_within(t.cell(row, kPgn), 0, 0xFFFF)) {
       return fail(row, 636);
     }
-    if (!within(t.cell(row, kSourceAddress), 0, 255)) return fail(row, 638);
+    if (!integer_within(t.cell(row, kSourceAddress), 0, 255)) return fail(row, 638);
     const std::string_view protocol = trim(t.cell(row, kProtocol));
     if (protocol.empty()) return fail(row, 647);
     // A single frame carries 8 bytes; Fast Packet and Transport Protocol have
@@ -183,7 +172,7 @@ bool TransmitFramesEditor::check() const {
     } else if (count < 1 || count > 1485) {
       return fail(row, 650);
     }
-    if (checked(t.cell(row, kOnTimer)) && !within(t.cell(row, kTime), 0, 10000000)) return fail(row, 639);
+    if (is_checked(t.cell(row, kOnTimer)) && !integer_within(t.cell(row, kTime), 0, 10000000)) return fail(row, 639);
   }
   return true;
 }

@@ -57,6 +57,11 @@ std::optional<std::int32_t> parse_integer(std::string_view text) {
   return static_cast<std::int32_t>(bits);
 }
 
+bool integer_within(std::string_view text, std::int32_t low, std::int32_t high) {
+  const std::optional<std::int32_t> value = parse_integer(text);
+  return value && *value >= low && *value <= high;
+}
+
 std::int32_t integer_or(std::string_view text, std::int32_t fallback) {
   return parse_integer(text).value_or(fallback);
 }

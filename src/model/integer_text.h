@@ -13,6 +13,10 @@ namespace tessary {
 // all 32 bits and are taken as two's complement ($FFFFFFFF is -1).
 std::optional<std::int32_t> parse_integer(std::string_view text);
 
+// True when the text is an integer from low to high; an empty or unreadable
+// text fails every range.
+bool integer_within(std::string_view text, std::int32_t low, std::int32_t high);
+
 // parse_integer with the caller's value for text that is not an integer.
 std::int32_t integer_or(std::string_view text, std::int32_t fallback);
 

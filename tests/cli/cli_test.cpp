@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -77,6 +78,30 @@ TEST(Cli, ImageBuildsAndDumpLists) {
   EXPECT_EQ(run({"dump", path_utf8(conf / "bin" / "bank_K.bin")}).code, 1);  // empty file
   EXPECT_EQ(run({"dump", path_utf8(conf / "missing.bin")}).code, 1);
   EXPECT_EQ(run({"image", path_utf8(dir.path() / "nowhere")}).code, 1);
+}
+
+TEST(Cli, EdsWritesTheFileStampedBySourceDateEpoch) {
+  testing::TempDir dir;
+  const auto conf = dir.path() / "Plant";
+  std::filesystem::create_directories(conf);
+  const auto out = dir.path() / "plant.eds";
+  ::setenv("SOURCE_DATE_EPOCH", "1709820300", 1);
+  const CliRun written = run({"eds", path_utf8(conf), path_utf8(out)});
+  ::unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_EQ(written.code, 0) << written.err;
+  const std::string text = read_file(out).value_or("");
+  EXPECT_NE(text.find("CreationTime=02:05PM\r\n"), std::string::npos) << text.substr(0, 400);
+  EXPECT_NE(text.find("CreationDate=03-07-2024\r\n"), std::string::npos);
+
+  EXPECT_EQ(run({"eds", path_utf8(conf)}).code, 2);
+  EXPECT_EQ(run({"eds", path_utf8(dir.path() / "missing"), path_utf8(out)}).code, 1);
+
+  // A configuration the EDS cannot describe writes nothing and keeps the old file.
+  std::ofstream(conf / "pdoJ1939.xml") << "<PDOJ1939><row Dimension=\"8\"/></PDOJ1939>";
+  const CliRun failed = run({"eds", path_utf8(conf), path_utf8(out)});
+  EXPECT_EQ(failed.code, 1);
+  EXPECT_NE(failed.err.find("pdoJ1939.xml, row 1"), std::string::npos) << failed.err;
+  EXPECT_EQ(read_file(out).value_or(""), text);
 }
 
 }  // namespace
