@@ -16,6 +16,7 @@
 #include "app/startup.h"
 #include "eds/eds_writer.h"
 #include "editors/par_gen_dialog.h"
+#include "editors/pdo_dialogs.h"
 #include "editors/receive_frames_dialog.h"
 #include "editors/transmit_frames_dialog.h"
 #include "image/image_builder.h"
@@ -123,6 +124,8 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
   par_gen_ = new TFParGen(state_, messages_, this);
   receive_frames_ = new TFReceiveNMEA2000(state_, messages_, this);
   transmit_frames_ = new TFTransmitNMEA2000(state_, messages_, this);
+  transmit_pdos_ = new TFDefine_TPDO(state_, messages_, this);
+  receive_pdos_ = new TFDefine_RPDO(state_, messages_, this);
 }
 
 QLabel* TFTessaryFirmWare::add_label(const char* name) {
@@ -232,7 +235,11 @@ void TFTessaryFirmWare::Btn_Click(const QString& button) {
     case MainAction::ServerSdoRead:
     case MainAction::ServerSdoWrite:
     case MainAction::TransmitPdos:
+      transmit_pdos_->exec();
+      break;
     case MainAction::ReceivePdos:
+      receive_pdos_->exec();
+      break;
     case MainAction::SdoClient:
     case MainAction::NodeGuarding:
     case MainAction::EdsFile:

@@ -20,6 +20,8 @@ class TFOpenConf;
 class TFParGen;
 class TFReceiveNMEA2000;
 class TFTransmitNMEA2000;
+class TFDefine_TPDO;
+class TFDefine_RPDO;
 
 // The main window: product identity, the open configuration and the workflow
 // as numbered steps. Every other window is a modal dialog opened from here.
@@ -64,6 +66,8 @@ class TFTessaryFirmWare : public QWidget {
   TFParGen* par_gen_;
   TFReceiveNMEA2000* receive_frames_;
   TFTransmitNMEA2000* transmit_frames_;
+  TFDefine_TPDO* transmit_pdos_;
+  TFDefine_RPDO* receive_pdos_;
 };
 
 }  // namespace tessary

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "editors/server_sdo.h"
 #include "i18n/text_table.h"
 #include "model/file_io.h"
 #include "workspace/settings.h"
@@ -13,8 +14,8 @@
 namespace tessary {
 
 // What the main window owns for the whole run: the workspace with the open
-// configuration, the program settings, the text table and the one-row buffer
-// that every table editor copies into and pastes from.
+// configuration, the program settings, the text table, the one-row buffer that
+// every table editor copies into and pastes from, and the server SDO copy buffers.
 struct AppState {
   explicit AppState(std::filesystem::path program_dir) : workspace(std::move(program_dir)) {}
 
@@ -22,6 +23,9 @@ struct AppState {
   ProgramSettings settings;
   TextTable texts;
   std::vector<std::string> row_clipboard;
+  // The server SDO objects copied in the read and write dialogs; they stay for
+  // the whole run.
+  ServerSdoCopyBuffers sdo_copy;
 };
 
 // Start-up of the main window: creates the workspace folders, reads Tessary.xml,

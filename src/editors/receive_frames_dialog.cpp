@@ -6,16 +6,12 @@
 namespace tessary {
 
 TFReceiveNMEA2000::TFReceiveNMEA2000(AppState& state, Messages& messages, QWidget* parent)
-    : TableEditorDialog("FReceiveNMEA2000", {500, 501, 502, 520}, state, messages, parent),
+    : TableEditorDialog("FReceiveNMEA2000", kFrameEditorWidth, {500, 501, 502, 520}, state, messages, parent),
       editor_(state.row_clipboard, state.texts, messages) {
   attach(editor_, "ACG_Receive");
   // The hints follow the displayed columns, which depend on the device type.
-  grid()->grid_model().set_header_hint([this](int position) {
-    int display = 0;
-    for (int p = 1; p <= position; ++p) display += editor_.column_visible(p) ? 1 : 0;
-    const std::vector<std::string> hints = editor_.header_hints();
-    return display >= 1 && display <= static_cast<int>(hints.size()) ? qs(hints[display - 1]) : QString();
-  });
+  use_display_hints([this](int position) { return editor_.column_visible(position); },
+                    [this] { return editor_.header_hints(); });
   Set_Lang();
 }
 

@@ -10,24 +10,34 @@ namespace tessary {
 
 namespace {
 constexpr const char* kButtons[6] = {"Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow"};
-constexpr int kWidth = 1000;
 constexpr int kHeight = 337;
 }  // namespace
 
-TableEditorDialog::TableEditorDialog(const char* object_name, Texts texts, AppState& state, Messages& messages,
-                                     QWidget* parent)
+TableEditorDialog::TableEditorDialog(const char* object_name, int width, Texts texts, AppState& state,
+                                     Messages& messages, QWidget* parent)
     : QDialog(parent), state_(state), messages_(messages), texts_(texts) {
   setObjectName(object_name);
-  setFixedSize(kWidth, kHeight);
+  setFixedSize(width, kHeight);
   apply_window_style(this);
-  add_title_panel(this, kWidth);
+  add_title_panel(this, width);
+}
+
+void TableEditorDialog::use_display_hints(std::function<bool(int position)> visible,
+                                          std::function<std::vector<std::string>()> hints) {
+  grid_->grid_model().set_header_hint([visible, hints](int position) {
+    int display = 0;
+    for (int p = 1; p <= position; ++p) display += visible(p) ? 1 : 0;
+    const std::vector<std::string> list = hints();
+    return display >= 1 && display <= static_cast<int>(list.size()) ? qs(list[static_cast<std::size_t>(display - 1)])
+                                                                     : QString();
+  });
 }
 
 void TableEditorDialog::attach(TableEditor& editor, const char* grid_name) {
   editor_ = &editor;
   grid_ = new TableGrid(editor.table(), this);
   grid_->setObjectName(grid_name);
-  grid_->setGeometry(8, 72, kWidth - 16, kHeight - 72 - 44);
+  grid_->setGeometry(8, 72, width() - 16, kHeight - 72 - 44);
   connect(&grid_->grid_model(), &TableGridModel::cellEdited, this, [this](int row, int column) {
     cell_edited(row, column);
     grid_->grid_model().refresh();
@@ -41,8 +51,8 @@ void TableEditorDialog::attach(TableEditor& editor, const char* grid_name) {
     buttons[i]->setGeometry(8 + i * 122, kHeight - 36, 114, 28);
   }
   // OK and Cancel at the right, the row commands at the left.
-  buttons[0]->move(kWidth - 2 * 122, kHeight - 36);
-  buttons[1]->move(kWidth - 122, kHeight - 36);
+  buttons[0]->move(width() - 2 * 122, kHeight - 36);
+  buttons[1]->move(width() - 122, kHeight - 36);
   for (int i = 2; i < 6; ++i) buttons[i]->move(8 + (i - 2) * 122, kHeight - 36);
 
   connect(buttons[0], &QPushButton::clicked, this, &TableEditorDialog::Btn_OKClick);
@@ -81,6 +91,7 @@ void TableEditorDialog::FormShow() {
     messages_.error("The file " + path_utf8(table_file()) +
                     " could not be read. The table starts empty; OK will replace the file.");
   }
+  opened();
 }
 
 void TableEditorDialog::Btn_OKClick() {

@@ -2,6 +2,9 @@
 
 #include <QDialog>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "editors/receive_frames.h"
 #include "editors/table_grid.h"
@@ -29,8 +32,11 @@ class TableEditorDialog : public QDialog {
     int first_button_caption;
     int first_button_hint;
   };
+  static constexpr int kFrameEditorWidth = 1000;
+  static constexpr int kPdoEditorWidth = 880;
 
-  TableEditorDialog(const char* object_name, Texts texts, AppState& state, Messages& messages, QWidget* parent);
+  TableEditorDialog(const char* object_name, int width, Texts texts, AppState& state, Messages& messages,
+                    QWidget* parent);
 
   TableGrid* grid() const { return grid_; }
 
@@ -45,6 +51,13 @@ class TableEditorDialog : public QDialog {
   virtual std::filesystem::path table_file() const = 0;
   // The user changed a cell.
   virtual void cell_edited(int /*row*/, int /*column*/) {}
+  // Runs once the opened table is showing.
+  virtual void opened() {}
+
+  // Header hints given for the displayed columns in display order: the hint of
+  // a column position is the entry of its display column.
+  void use_display_hints(std::function<bool(int position)> visible,
+                         std::function<std::vector<std::string>()> hints);
 
   // Builds the grid over the editor's table and the buttons; called by the
   // subclass once its editor exists.

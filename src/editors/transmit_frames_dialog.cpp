@@ -6,7 +6,7 @@
 namespace tessary {
 
 TFTransmitNMEA2000::TFTransmitNMEA2000(AppState& state, Messages& messages, QWidget* parent)
-    : TableEditorDialog("FTransmitNMEA2000", {600, 601, 602, 619}, state, messages, parent),
+    : TableEditorDialog("FTransmitNMEA2000", kFrameEditorWidth, {600, 601, 602, 619}, state, messages, parent),
       editor_(state.row_clipboard, state.texts, messages) {
   attach(editor_, "ACG_Transmit");
   grid()->grid_model().set_header_hint([this](int position) {

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editors/receive_frames.h"  // TableLoad, read_editor_file
+#include "editors/table_model.h"
+#include "model/file_io.h"
+
+namespace tessary {
+
+class Messages;
+class TextTable;
+
+// One of the five NMEA 2000 frames in which the converter reports the states of
+// the guarded nodes. Texts stay as typed; the priority is the item position of
+// its list ("0" .. "7").
+struct NodeGuardFrame {
+  int priority = 6;
+  std::string pgn;
+  std::string source_address;
+  std::string mnemonic;
+
+  bool operator==(const NodeGuardFrame&) const = default;
+};
+
+// What opening the node guarding editor found of its two files.
+struct NodeGuardingLoad {
+  TableLoad nodes = TableLoad::NoFile;
+  TableLoad frames = TableLoad::NoFile;
+};
+
+// The guarded CANopen nodes (NodeGuard.xml) and the frames that report their
+// states (NodeGuard_CAN.xml), edited and saved together. The node table has no
+// row commands; it ends at the first row whose Node ID cell is the empty text,
+// so a cell of blanks is a row to check. The editor does not depend on the
+// device type.
+class NodeGuardingEditor {
+ public:
+  enum Column : int { kNodeId = 1, kGuardTime, kLifeTimeFactor, kMnemonic };
+  static constexpr int kRows = 32;
+  static constexpr int kFrames = 5;
+  static constexpr const char* kNodesRoot = "Node_Guarding";
+  static constexpr const char* kFramesRoot = "NG_NMEA_2000_Frames";
+  static constexpr std::array<const char*, 8> kPriorityItems = {"0", "1", "2", "3", "4", "5", "6", "7"};
+
+  NodeGuardingEditor(const TextTable& texts, Messages& messages);
+
+  // The values of a frame line that the file does not give.
+  static NodeGuardFrame default_frame(int line);
+
+  // An opening: the table reset and filled from the node file, the frame lines
+  // from the frame file, each missing value at its default (nothing: no file).
+  NodeGuardingLoad open(const std::optional<std::string>& nodes_file, const std::optional<std::string>& frames_file);
+  NodeGuardingLoad open_files(const std::filesystem::path& nodes_file, const std::filesystem::path& frames_file);
+
+  TableModel& table() { return table_; }
+  const TableModel& table() const { return table_; }
+  std::array<NodeGuardFrame, kFrames>& frames() { return frames_; }
+  const std::array<NodeGuardFrame, kFrames>& frames() const { return frames_; }
+
+  // The header hints of columns 1 to 4.
+  std::vector<std::string> header_hints() const;
+
+  // The checks of OK: the node rows, then the frame lines; shows the first
+  // broken rule and returns false.
+  bool check() const;
+
+  // The two files as OK writes them.
+  std::string nodes_file_text() const;
+  std::string frames_file_text() const;
+  // Writes the node file, then the frame file, each through a temporary file.
+  // When the frame file cannot be written the node file has already been
+  // replaced; the error says so.
+  WriteResult save(const std::filesystem::path& nodes_file, const std::filesystem::path& frames_file) const;
+
+ private:
+  const TextTable& texts_;
+  Messages& messages_;
+  TableModel table_;
+  std::array<NodeGuardFrame, kFrames> frames_;
+};
+
+}  // namespace tessary

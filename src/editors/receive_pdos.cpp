@@ -1,0 +1,184 @@
+#include "editors/receive_pdos.h"
+
+#include <algorithm>
+
+#include "app/messages.h"
+#include "i18n/text_table.h"
+#include "model/integer_text.h"
+#include "model/par_gen.h"
+#include "model/table_file.h"
+#include "model/text_util.h"
+
+namespace tessary {
+namespace {
+
+std::vector<ColumnSpec> receive_pdo_columns(const std::vector<OfferedFrame>& frames) {
+  const ColumnSpec text{CellKind::Text, {}};
+  ColumnSpec frame_list{CellKind::List, {}};
+  for (const OfferedFrame& frame : frames) frame_list.items.push_back(frame.label);
+  return {
+      text,        // CobID
+      text,        // Dimension
+      frame_list,  // NMEA 2000 Frame
+      text,        // Start Byte
+      text,        // TimeOut
+      text,        // Mnemonic
+  };
+}
+
+bool within(std::string_view text, std::int32_t low, std::int32_t high) {
+  const std::int32_t value = integer_or(text, -1);
+  return value >= low && value <= high;
+}
+
+// The byte position of a frame cell in the older direct form: a bare number
+// without ";". Nothing for a label or any other text.
+std::optional<std::int32_t> direct_form_position(const std::string& frame_cell) {
+  const std::string_view text = trim(frame_cell);
+  if (text.find(';') != std::string_view::npos) return std::nullopt;
+  const std::optional<std::int32_t> position = parse_integer(text);
+  if (!position || *position < 0 || *position > ReceivePdosEditor::kDirectFormMax) return std::nullopt;
+  return position;
+}
+
+}  // namespace
+
+ReceivePdosEditor::ReceivePdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
+                                     Messages& messages)
+    : TableEditor(TableModel(kRows, receive_pdo_columns({}), kCobId, TableModel::KeyRule::TrimmedEmpty),
+                  {1026, 1031}, row_clipboard, texts, messages) {}
+
+void ReceivePdosEditor::reset() {
+  // A fresh table also takes the offered frames as the frame column's items.
+  table() = TableModel(kRows, receive_pdo_columns(frames_), kCobId, TableModel::KeyRule::TrimmedEmpty);
+}
+
+TableLoad ReceivePdosEditor::open_files(const std::filesystem::path& par_gen,
+                                        const std::filesystem::path& transmit_frames,
+                                        const std::filesystem::path& table_file) {
+  return open(read_editor_file(par_gen), read_editor_file(transmit_frames), read_editor_file(table_file));
+}
+
+TableLoad ReceivePdosEditor::open(const std::optional<std::string>& par_gen,
+                                  const std::optional<std::string>& transmit_frames,
+                                  const std::optional<std::string>& table_file) {
+  hard_type_ = par_gen ? parse_par_gen(*par_gen).device_type : 0;  // no settings yet: the serial device
+  TableRows frame_rows;
+  frames_load_ = read_frame_rows(transmit_frames, frame_rows);
+  frames_ = offered_transmit_frames(frame_rows, hard_type_);
+  reset();
+  start_opening();
+  lost_frame_rows_.clear();
+  lost_frames_reported_ = false;
+  if (!table_file) return TableLoad::NoFile;
+  const std::optional<TableRows> rows = parse_table(*table_file);
+  if (!rows) return TableLoad::Unreadable;
+  for (std::size_t i = 0; i < rows->size() && i < static_cast<std::size_t>(kRows); ++i) {
+    load_row(static_cast<int>(i) + 1, (*rows)[i]);
+  }
+  return TableLoad::Loaded;
+}
+
+void ReceivePdosEditor::load_row(int row, const TableRow& file_row) {
+  TableModel& t = table();
+  t.set_cell(row, kCobId, file_row.value_or("COB-ID", ""));
+  t.set_cell(row, kDimension, file_row.value_or("Dimension", ""));
+  if (const std::string* stored = file_row.find("Frame_J1939")) {
+    const std::int32_t value = integer_or(*stored, -1);
+    if (value >= 0 && (value & kDirectFormBit) != 0) {
+      t.set_cell(row, kFrame, std::to_string(value & (kDirectFormBit - 1)));
+    } else if (const int position = value >= 0 ? find_frame(value) : -1; position >= 0) {
+      t.set_cell(row, kFrame, frames_[static_cast<std::size_t>(position)].label);
+    } else {
+      lost_frame_rows_.push_back(row);
+    }
+  }
+  t.set_cell(row, kStartByte, file_row.value_or("StartByte", "0"));
+  t.set_cell(row, kTimeOut, file_row.value_or("TimeOut", "0"));
+  t.set_cell(row, kMnemonic, file_row.value_or("Mnemonic", ""));
+}
+
+bool ReceivePdosEditor::column_visible(int position) const {
+  if (position == kStartByte || position == kTimeOut) return ethernet_layout();
+  return true;
+}
+
+std::vector<std::string> ReceivePdosEditor::header_hints() const {
+  // 1022 and 1023 describe the frame list with and without the data page.
+  const std::vector<int> serial = {1020, 1021, 1022, 1025};
+  const std::vector<int> ethernet = {1020, 1021, 1023, 1034, 1024, 1025};
+  std::vector<std::string> hints;
+  for (const int text : ethernet_layout() ? ethernet : serial) hints.push_back(text_table()[text]);
+  return hints;
+}
+
+int ReceivePdosEditor::mnemonic_width(const std::function<int(int position)>& column_width) const {
+  int width = kMnemonicWidth;
+  for (int position = 1; position < table().columns(); ++position) {
+    if (!column_visible(position)) width += column_width(position);
+  }
+  return width;
+}
+
+std::string ReceivePdosEditor::lost_frame_message() const {
+  return lost_frames_message(lost_frame_rows_, "transmit");
+}
+
+bool ReceivePdosEditor::report_lost_frames() {
+  if (lost_frame_rows_.empty() || lost_frames_reported_) return false;
+  lost_frames_reported_ = true;
+  messages().information(lost_frame_message());
+  return true;
+}
+
+bool ReceivePdosEditor::check() const {
+  const TableModel& t = table();
+  for (int row = 1; row <= t.used_rows(); ++row) {
+    if (!within(t.cell(row, kCobId), 0, 0x7FF)) return fail(row, 1027);
+    const std::int32_t dimension = integer_or(t.cell(row, kDimension), -1);
+    if (dimension < 1 || dimension > 8) return fail(row, 1028);
+    const std::string_view frame_text = trim(t.cell(row, kFrame));
+    if (frame_text.empty()) return fail(row, 1029);
+    const auto offered = std::find_if(frames_.begin(), frames_.end(),
+                                      [&](const OfferedFrame& frame) { return frame.label == frame_text; });
+    if (offered == frames_.end() && !within(frame_text, 0, kDirectFormMax)) return fail(row, 1032);
+    if (!checks_start_and_timeout()) continue;
+    const std::int64_t start = integer_or(t.cell(row, kStartByte), -1);
+    if (start < 0) return fail(row, 1035);
+    // A bare number names no frame, so there is no size to check against.
+    if (offered != frames_.end() && start + dimension > offered->byte_count) return fail(row, 1036);
+    // The limit is 10^8 ms although the message names 10^9.
+    if (!within(t.cell(row, kTimeOut), 0, 100000000)) return fail(row, 1030);
+  }
+  return true;
+}
+
+std::string ReceivePdosEditor::file_text() const {
+  const TableModel& t = table();
+  TableRows rows;
+  for (int row = 1; row <= t.used_rows(); ++row) {
+    TableRow out;
+    out.add("COB-ID", t.cell(row, kCobId));
+    out.add("Dimension", t.cell(row, kDimension));
+    const std::string& frame_cell = t.cell(row, kFrame);
+    if (frame_cell.find(';') != std::string::npos) {
+      const std::int32_t number = label_frame_number(frame_cell, 0);
+      if (number > 0) out.add("Frame_J1939", std::to_string(number));
+    } else if (const std::optional<std::int32_t> position = direct_form_position(frame_cell)) {
+      // A byte position of the older direct form keeps its form, so that OK on an
+      // unchanged table does not drop the row's frame.
+      out.add("Frame_J1939", std::to_string(kDirectFormBit | *position));
+    }
+    out.add("StartByte", t.cell(row, kStartByte));
+    out.add("TimeOut", t.cell(row, kTimeOut));
+    out.add("Mnemonic", t.cell(row, kMnemonic));
+    rows.push_back(std::move(out));
+  }
+  return serialize_table(kRoot, rows);
+}
+
+WriteResult ReceivePdosEditor::save(const std::filesystem::path& table_file) const {
+  return write_file_atomic(table_file, file_text());
+}
+
+}  // namespace tessary

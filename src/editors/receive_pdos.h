@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editors/frame_labels.h"
+#include "editors/receive_frames.h"
+#include "editors/table_model.h"
+#include "model/file_io.h"
+
+namespace tessary {
+
+// The receive PDOs (pdoJ1939.xml): each row writes the bytes of a received
+// CANopen PDO into an NMEA 2000 frame the converter sends. The frame column
+// offers the enabled rows of the transmit frame file, read again at every
+// opening; a row stores only the frame's row number, or in the older direct form
+// (bit 15 set) a byte position shown as a bare number.
+class ReceivePdosEditor : public TableEditor {
+ public:
+  enum Column : int {
+    kCobId = 1,
+    kDimension,
+    kFrame,
+    kStartByte,
+    kTimeOut,
+    kMnemonic,
+  };
+  static constexpr int kRows = 10;
+  // The same root as the transmit PDO file.
+  static constexpr const char* kRoot = "PDOJ1939";
+  // The Mnemonic column's width in the Ethernet layout; the serial layout adds
+  // the widths of the hidden columns.
+  static constexpr int kMnemonicWidth = 310;
+  // A stored frame reference with this bit set is the older direct form: its
+  // low 15 bits are a byte position, held in the frame cell as a bare number
+  // (0 to 1999) and written back in the same form.
+  static constexpr std::int32_t kDirectFormBit = 0x8000;
+  static constexpr std::int32_t kDirectFormMax = 1999;
+
+  ReceivePdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts, Messages& messages);
+
+  // The editor's opening: resets the table, takes the device type from the
+  // settings file (nothing: no ParGen.xml, the serial device), offers the
+  // enabled transmit frames of TCobDef.xml (nothing: none) as the items of the
+  // frame column and loads the table file (nothing: none yet). Returns what was
+  // found of the table file.
+  TableLoad open(const std::optional<std::string>& par_gen, const std::optional<std::string>& transmit_frames,
+                 const std::optional<std::string>& table_file);
+  // The same from the configuration's files on disk.
+  TableLoad open_files(const std::filesystem::path& par_gen, const std::filesystem::path& transmit_frames,
+                       const std::filesystem::path& table_file);
+
+  int hard_type() const { return hard_type_; }
+  bool ethernet_layout() const { return hard_type_ != 0; }
+  // Start Byte and TimeOut are checked on the Ethernet device only.
+  bool checks_start_and_timeout() const { return hard_type_ == 1; }
+  bool column_visible(int position) const;
+  // The header hints of the displayed columns, in display order.
+  std::vector<std::string> header_hints() const;
+  // The Mnemonic column's width, given the grid's width of a column position.
+  int mnemonic_width(const std::function<int(int position)>& column_width) const;
+
+  // The offered transmit frames in file order; their labels are the frame
+  // column's items.
+  const std::vector<OfferedFrame>& offered_frames() const { return frames_; }
+  const std::vector<std::string>& frame_items() const { return table().column(kFrame).items; }
+  // What the opening found of the transmit frame file.
+  TableLoad frames_load() const { return frames_load_; }
+  // The position of the offered frame with that number, or -1.
+  int find_frame(std::int32_t number) const { return find_offered_frame(frames_, number); }
+
+  // The rows whose stored frame is no longer offered and that therefore opened
+  // with an empty frame cell, and the message that tells the user so (empty
+  // when there are none).
+  const std::vector<int>& lost_frame_rows() const { return lost_frame_rows_; }
+  std::string lost_frame_message() const;
+  // Shows that message the first time it is called in an opening that has lost
+  // frames; true when it was shown.
+  bool report_lost_frames();
+
+  // The checks of OK; shows the first broken rule and returns false.
+  bool check() const;
+
+  // The file as OK writes it.
+  std::string file_text() const;
+  WriteResult save(const std::filesystem::path& table_file) const;
+
+ private:
+  void reset();
+  void load_row(int row, const class TableRow& file_row);
+
+  int hard_type_ = 0;
+  std::vector<OfferedFrame> frames_;
+  TableLoad frames_load_ = TableLoad::NoFile;
+  std::vector<int> lost_frame_rows_;
+  bool lost_frames_reported_ = false;
+};
+
+}  // namespace tessary

@@ -1,0 +1,421 @@
+#include "editors/server_sdo.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "app/messages.h"
+#include "i18n/text_table.h"
+#include "model/device_type.h"
+#include "model/integer_text.h"
+#include "model/par_gen.h"
+#include "model/pgn_notation.h"
+#include "model/table_file.h"
+#include "model/text_util.h"
+
+namespace tessary {
+namespace {
+
+constexpr ServerSdoKind kReadKind{SdoDirection::Read, "RCobDef.xml", "RInfoCob.xml", "RInfoCob", 703, 704,
+                                  738, 739, 740};
+constexpr ServerSdoKind kWriteKind{SdoDirection::Write, "TCobDef.xml", "TInfoCob.xml", "DefineSDOServerTraJ1939",
+                                   803, 804, 840, 841, 842};
+
+constexpr std::int32_t kFirstIndex = 0x2000;
+constexpr std::int32_t kLastIndex = 0x5FFF;
+constexpr std::int32_t kLastSubIndex = 255;
+constexpr int kDefaultFrameBytes = 8;
+// No frame carries more data than the longest Transport Protocol message; a
+// damaged frame file with a larger byte count must not make the lists endless.
+constexpr int kMostOfferedBytes = 1785;
+
+constexpr const char* kByteAttributes[] = {"B1", "B2", "B3", "B4"};
+
+std::string number_list(const std::vector<int>& numbers) {
+  std::string text;
+  for (const int number : numbers) {
+    if (!text.empty()) text += ", ";
+    text += std::to_string(number);
+  }
+  return text;
+}
+
+const char* plural(std::size_t count, const char* one, const char* many) { return count == 1 ? one : many; }
+
+}  // namespace
+
+const ServerSdoKind& server_sdo_kind(SdoDirection direction) {
+  return direction == SdoDirection::Read ? kReadKind : kWriteKind;
+}
+
+ServerSdoEditor::ServerSdoEditor(SdoDirection direction, SdoCopyBuffer& copy_buffer, const TextTable& texts,
+                                 Messages& messages)
+    : kind_(server_sdo_kind(direction)), copy_buffer_(copy_buffer), texts_(texts), messages_(messages) {}
+
+ServerSdoOpenReport ServerSdoEditor::open_files(const std::filesystem::path& par_gen,
+                                                const std::filesystem::path& frame_file,
+                                                const std::filesystem::path& object_file) {
+  return open(read_editor_file(par_gen), read_editor_file(frame_file), read_editor_file(object_file));
+}
+
+ServerSdoOpenReport ServerSdoEditor::open(const std::optional<std::string>& par_gen,
+                                          const std::optional<std::string>& frame_file,
+                                          const std::optional<std::string>& object_file) {
+  frames_.clear();
+  selected_frame_ = -1;
+  selected_object_ = -1;
+  report_ = {};
+  // Without settings these editors take the serial device.
+  hard_type_ = par_gen ? parse_par_gen(*par_gen).device_type : kSerialDevice;
+  if (frame_file) load_frames(*frame_file);
+  // The object file is read even when no frame is listed, so that the objects
+  // it loses are counted and reported rather than vanishing at the next OK.
+  if (object_file) load_objects(*object_file);
+  // Nothing selected: the edit group is empty and the byte lists offer "None"
+  // only. The enabling of the byte lists is left as it was.
+  clear_fields();
+  return report_;
+}
+
+void ServerSdoEditor::load_frames(const std::string& frame_file) {
+  const std::optional<TableRows> rows = parse_table(frame_file);
+  if (!rows) {
+    report_.frames = TableLoad::Unreadable;
+    return;
+  }
+  report_.frames = TableLoad::Loaded;
+  for (std::size_t n = 0; n < rows->size(); ++n) {
+    const TableRow& row = (*rows)[n];
+    // Disabled rows are not listed but keep their place in the row numbering.
+    if (const std::string* enable = row.find("Enable"); enable != nullptr && *enable != "Y") continue;
+
+    SdoFrame frame;
+    frame.row_index = static_cast<int>(n);
+    if (const std::string* new_pgn = row.find("New_PGN")) {
+      frame.pgn_new = *new_pgn;
+      if (hard_type_ == 0) {
+        DataPageAndPgn split = split_pgn17(*new_pgn);
+        frame.data_page = std::move(split.data_page);
+        frame.pgn = std::move(split.pgn);
+      }
+    } else {
+      // A row saved on the serial device before New_PGN existed.
+      frame.data_page = row.value_or("DataPage", "0");
+      frame.pgn = row.value_or("PGN", "0");
+      if (hard_type_ != 0) {
+        frame.pgn = std::string(trim(frame.pgn));
+        frame.pgn_new = join_pgn17(integer_or(frame.data_page, 0) == 1, frame.pgn);
+      }
+    }
+    frame.source_address = row.value_or("ID_DEV", "0");
+
+    if (kind_.direction == SdoDirection::Read) {
+      // A single frame offers its 8 bytes, a multi-frame message the bytes it keeps.
+      const bool multi_frame = row.value_or("MultiFrame", "") == "Y" || row.value_or("FastPacket", "") == "Y";
+      frame.num_bytes = multi_frame ? integer_or(row.value_or("NByte", ""), kDefaultFrameBytes) : kDefaultFrameBytes;
+    } else {
+      // Only the Ethernet device sends frames longer than 8 bytes.
+      frame.num_bytes =
+          hard_type_ != 0 ? integer_or(row.value_or("Num_Bytes", ""), kDefaultFrameBytes) : kDefaultFrameBytes;
+    }
+    frames_.push_back(std::move(frame));
+  }
+}
+
+void ServerSdoEditor::load_objects(const std::string& object_file) {
+  const std::optional<TableRows> rows = parse_table(object_file);
+  if (!rows) {
+    report_.objects = TableLoad::Unreadable;
+    return;
+  }
+  report_.objects = TableLoad::Loaded;
+  const bool write = kind_.direction == SdoDirection::Write;
+  std::vector<const char*> required = {"NrPdo", "Index", "SubIndex", "Dimension", "B1", "B2", "B3", "B4"};
+  if (write) required.push_back("Send_SDO");
+
+  for (std::size_t i = 0; i < rows->size(); ++i) {
+    const TableRow& row = (*rows)[i];
+    const int file_row = static_cast<int>(i) + 1;
+    if (std::any_of(required.begin(), required.end(), [&](const char* name) { return !row.has(name); })) {
+      report_.damaged_rows.push_back(file_row);
+    }
+
+    const std::string* nr_pdo_text = row.find("NrPdo");
+    const std::optional<std::int32_t> nr_pdo = nr_pdo_text ? parse_integer(*nr_pdo_text) : std::nullopt;
+    const int frame = nr_pdo ? find_frame(static_cast<std::int64_t>(*nr_pdo) - 1) : -1;
+    if (frame < 0) {
+      ++report_.dropped_objects;
+      if (nr_pdo) report_.dropped_frame_rows.push_back(*nr_pdo);
+      continue;
+    }
+
+    SdoObject object;
+    object.index = row.value_or("Index", "");
+    object.sub_index = row.value_or("SubIndex", "");
+    object.dimension = integer_or(row.value_or("Dimension", ""), 0);
+    for (std::size_t k = 0; k < object.bytes.size(); ++k) {
+      object.bytes[k] = integer_or(row.value_or(kByteAttributes[k], ""), 0);
+    }
+    if (write) object.send_on_write = integer_or(row.value_or("Send_SDO", ""), 0);
+    frames_[static_cast<std::size_t>(frame)].objects.push_back(std::move(object));
+  }
+
+  std::vector<int>& rows_named = report_.dropped_frame_rows;
+  std::sort(rows_named.begin(), rows_named.end());
+  rows_named.erase(std::unique(rows_named.begin(), rows_named.end()), rows_named.end());
+}
+
+int ServerSdoEditor::find_frame(std::int64_t row_index) const {
+  for (std::size_t f = 0; f < frames_.size(); ++f) {
+    if (frames_[f].row_index == row_index) return static_cast<int>(f);
+  }
+  return -1;
+}
+
+std::vector<ServerSdoEditor::Notice> ServerSdoEditor::notices() const {
+  std::vector<Notice> notices;
+  const std::string object_file = kind_.object_file;
+  if (report_.objects == TableLoad::Unreadable) {
+    notices.push_back({true, object_file + " could not be read, so no server SDO objects are shown. OK will "
+                                           "replace the file with the objects shown."});
+  }
+  if (!report_.damaged_rows.empty()) {
+    const std::size_t count = report_.damaged_rows.size();
+    notices.push_back({true, object_file + " is damaged: " + plural(count, "row ", "rows ") +
+                                 number_list(report_.damaged_rows) +
+                                 plural(count, " lacks some of its values", " lack some of their values") +
+                                 ". What could be read is shown, with default values for the "
+                                 "rest; OK will rewrite the file with the values shown."});
+  }
+  if (report_.dropped_objects > 0) {
+    // The frames went away through edits of the frame table, not through damage.
+    const auto count = static_cast<std::size_t>(report_.dropped_objects);
+    std::string text = std::to_string(count) + plural(count, " server SDO object of ", " server SDO objects of ") +
+                       object_file +
+                       plural(count, " is not shown because the frame it belongs to is not in the list",
+                              " are not shown because the frames they belong to are not in the list");
+    if (!report_.dropped_frame_rows.empty()) {
+      text += std::string(" (") + plural(report_.dropped_frame_rows.size(), "row ", "rows ") +
+              number_list(report_.dropped_frame_rows) + " of " + kind_.frame_file + ": disabled or missing)";
+    }
+    text += ". OK will remove " + std::string(plural(count, "it", "them")) + " from " + object_file + ".";
+    notices.push_back({false, std::move(text)});
+  }
+  return notices;
+}
+
+std::vector<std::string> ServerSdoEditor::open_notices() const {
+  std::vector<std::string> texts;
+  for (Notice& notice : notices()) texts.push_back(std::move(notice.text));
+  return texts;
+}
+
+void ServerSdoEditor::show_open_notices() const {
+  for (const Notice& notice : notices()) {
+    if (notice.damage) {
+      messages_.error(notice.text);
+    } else {
+      messages_.information(notice.text);
+    }
+  }
+}
+
+int ServerSdoEditor::frame_heading_text() const {
+  return hard_type_ != 0 ? kind_.text_heading_ethernet : kind_.text_heading_serial;
+}
+
+std::vector<std::string> ServerSdoEditor::frame_lines() const {
+  std::vector<std::string> lines;
+  for (const SdoFrame& frame : frames_) {
+    const std::string tail = frame.source_address + "\t" + std::to_string(frame.num_bytes);
+    lines.push_back(hard_type_ != 0 ? frame.pgn_new + "\t" + tail : frame.data_page + "\t" + frame.pgn + "\t" + tail);
+  }
+  return lines;
+}
+
+std::vector<std::string> ServerSdoEditor::object_lines() const {
+  std::vector<std::string> lines;
+  if (selected_frame_ < 0) return lines;
+  for (const SdoObject& object : frames_[static_cast<std::size_t>(selected_frame_)].objects) {
+    lines.push_back("Index : " + object.index + "; " + "Sub : " + object.sub_index + ";");
+  }
+  return lines;
+}
+
+void ServerSdoEditor::select_frame(int position) {
+  selected_frame_ = position >= 0 && position < static_cast<int>(frames_.size()) ? position : -1;
+  selected_object_ = -1;
+  clear_fields();  // also puts every byte list at "None" for the new items
+  apply_size_enabling();
+}
+
+void ServerSdoEditor::select_object(int position) {
+  selected_object_ = -1;
+  if (selected_frame_ >= 0) {
+    const auto& objects = frames_[static_cast<std::size_t>(selected_frame_)].objects;
+    if (position >= 0 && position < static_cast<int>(objects.size())) selected_object_ = position;
+  }
+  if (selected_object_ >= 0) {
+    show_object(frames_[static_cast<std::size_t>(selected_frame_)].objects[static_cast<std::size_t>(selected_object_)]);
+  } else {
+    clear_fields();
+  }
+  apply_size_enabling();
+}
+
+std::vector<std::string> ServerSdoEditor::byte_items() const {
+  std::vector<std::string> items = {kSdoByteNone};
+  if (selected_frame_ < 0) return items;
+  const int count = std::min(frames_[static_cast<std::size_t>(selected_frame_)].num_bytes, kMostOfferedBytes);
+  for (int k = 1; k <= count; ++k) items.push_back("Byte " + std::to_string(k));
+  return items;
+}
+
+void ServerSdoEditor::pick_dimension(int position) {
+  fields_.dimension = position;
+  apply_size_enabling();
+}
+
+void ServerSdoEditor::pick_byte(int value_byte, int position) {
+  if (value_byte < 1 || value_byte > 4) return;
+  fields_.bytes[static_cast<std::size_t>(value_byte - 1)] = position;
+}
+
+void ServerSdoEditor::clear_fields() {
+  fields_.index.clear();
+  fields_.sub_index.clear();
+  fields_.dimension = kSdoSize4Bytes;
+  fields_.bytes = {};
+  fields_.send_on_write = 0;
+}
+
+void ServerSdoEditor::show_object(const SdoObject& object) {
+  fields_.index = object.index;
+  fields_.sub_index = object.sub_index;
+  fields_.dimension = object.dimension;
+  fields_.bytes = object.bytes;
+  fields_.send_on_write = object.send_on_write;
+}
+
+void ServerSdoEditor::apply_size_enabling() {
+  int used = 0;
+  switch (fields_.dimension) {
+    case kSdoSize4Bytes: used = 4; break;
+    case kSdoSize2Bytes: used = 2; break;
+    case kSdoSize1Byte: used = 1; break;
+    default: return;  // no size shown: the lists stay as they are
+  }
+  for (int k = 0; k < 4; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    fields_.byte_enabled[at] = k < used;
+    if (k >= used) fields_.bytes[at] = 0;
+  }
+}
+
+bool ServerSdoEditor::pair_in_use(std::int32_t index, std::int32_t sub_index, int object_position,
+                                  int frame_position) const {
+  for (std::size_t f = 0; f < frames_.size(); ++f) {
+    const auto& objects = frames_[f].objects;
+    for (std::size_t o = 0; o < objects.size(); ++o) {
+      if (static_cast<int>(f) == frame_position && static_cast<int>(o) == object_position) continue;
+      if (integer_or(objects[o].index, -1) == index && integer_or(objects[o].sub_index, -1) == sub_index) return true;
+    }
+  }
+  return false;
+}
+
+bool ServerSdoEditor::fields_valid(int object_position, int frame_position) const {
+  const std::int32_t index = integer_or(fields_.index, -1);
+  if (index < kFirstIndex || index > kLastIndex) {
+    messages_.error(texts_[kind_.text_bad_index]);
+    return false;
+  }
+  const std::int32_t sub_index = integer_or(fields_.sub_index, -1);
+  if (sub_index < 0 || sub_index > kLastSubIndex) {
+    messages_.error(texts_[kind_.text_bad_sub_index]);
+    return false;
+  }
+  if (pair_in_use(index, sub_index, object_position, frame_position)) {
+    messages_.error(texts_[kind_.text_pair_used]);
+    return false;
+  }
+  return true;
+}
+
+SdoObject ServerSdoEditor::object_from_fields() const {
+  SdoObject object;
+  object.index = fields_.index;
+  object.sub_index = fields_.sub_index;
+  object.dimension = fields_.dimension;
+  object.bytes = fields_.bytes;  // disabled lists included: they show "None" after a size pick
+  object.send_on_write = kind_.direction == SdoDirection::Write ? fields_.send_on_write : 0;
+  return object;
+}
+
+bool ServerSdoEditor::create() {
+  if (selected_frame_ < 0 || !fields_valid(-1, -1)) return false;
+  frames_[static_cast<std::size_t>(selected_frame_)].objects.push_back(object_from_fields());
+  selected_object_ = -1;  // the refilled object list has no selection; the fields keep their texts
+  return true;
+}
+
+bool ServerSdoEditor::modify() {
+  if (selected_frame_ < 0 || selected_object_ < 0) return false;
+  // The object may keep its own index and sub-index.
+  if (!fields_valid(selected_object_, selected_frame_)) return false;
+  frames_[static_cast<std::size_t>(selected_frame_)].objects[static_cast<std::size_t>(selected_object_)] =
+      object_from_fields();
+  selected_object_ = -1;
+  return true;
+}
+
+bool ServerSdoEditor::remove() {
+  if (selected_frame_ < 0 || selected_object_ < 0) return false;
+  auto& objects = frames_[static_cast<std::size_t>(selected_frame_)].objects;
+  objects.erase(objects.begin() + selected_object_);
+  selected_object_ = -1;
+  return true;
+}
+
+bool ServerSdoEditor::copy() {
+  if (selected_frame_ < 0 || selected_object_ < 0) return false;
+  // The stored object, not what the fields may have been edited to since.
+  copy_buffer_ =
+      frames_[static_cast<std::size_t>(selected_frame_)].objects[static_cast<std::size_t>(selected_object_)];
+  return true;
+}
+
+void ServerSdoEditor::paste() {
+  // Only the fields change, without checks; Create or Modify stores them. The
+  // enabling of the byte lists follows the next size pick or selection.
+  fields_.index = copy_buffer_.index;
+  fields_.sub_index = copy_buffer_.sub_index;
+  fields_.dimension = copy_buffer_.dimension;
+  fields_.bytes = copy_buffer_.bytes;
+  fields_.send_on_write = copy_buffer_.send_on_write;
+}
+
+std::string ServerSdoEditor::file_text() const {
+  const bool write = kind_.direction == SdoDirection::Write;
+  TableRows rows;
+  for (const SdoFrame& frame : frames_) {
+    for (const SdoObject& object : frame.objects) {
+      TableRow row;
+      row.add("NrPdo", std::to_string(frame.row_index + 1));
+      row.add("Index", object.index);
+      row.add("SubIndex", object.sub_index);
+      row.add("Dimension", std::to_string(object.dimension));
+      for (std::size_t k = 0; k < object.bytes.size(); ++k) {
+        row.add(kByteAttributes[k], std::to_string(object.bytes[k]));
+      }
+      if (write) row.add("Send_SDO", std::to_string(object.send_on_write));
+      rows.push_back(std::move(row));
+    }
+  }
+  return serialize_table(kind_.root, rows);
+}
+
+WriteResult ServerSdoEditor::save(const std::filesystem::path& object_file) const {
+  return write_file_atomic(object_file, file_text());
+}
+
+}  // namespace tessary

@@ -1,0 +1,175 @@
+#include "editors/transmit_pdos.h"
+
+#include "app/messages.h"
+#include "i18n/text_table.h"
+#include "model/integer_text.h"
+#include "model/par_gen.h"
+#include "model/table_file.h"
+#include "model/text_util.h"
+
+namespace tessary {
+namespace {
+
+std::vector<ColumnSpec> transmit_pdo_columns(const std::vector<OfferedFrame>& frames) {
+  const ColumnSpec text{CellKind::Text, {}};
+  const ColumnSpec check{CellKind::CheckBox, {}};
+  ColumnSpec frame_list{CellKind::List, {}};
+  for (const OfferedFrame& frame : frames) frame_list.items.push_back(frame.label);
+  return {
+      text,        // CobID
+      text,        // Dimension
+      frame_list,  // NMEA 2000 frame
+      text,        // Start
+      check,       // Data Change
+      check,       // On NMEA
+      check,       // On Timer
+      text,        // Time(ms)
+      text,        // Mnemonic
+  };
+}
+
+bool within(const std::string& text, std::int32_t low, std::int32_t high) {
+  const std::int32_t value = integer_or(text, -1);
+  return value >= low && value <= high;
+}
+
+}  // namespace
+
+TransmitPdosEditor::TransmitPdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
+                                       Messages& messages)
+    : TableEditor(TableModel(kRows, transmit_pdo_columns({}), kCobId, TableModel::KeyRule::TrimmedEmpty), {934, 942},
+                  row_clipboard, texts, messages) {}
+
+void TransmitPdosEditor::reset() {
+  // A fresh table also takes the offered frames as the frame column's items.
+  table() = TableModel(kRows, transmit_pdo_columns(frames_), kCobId, TableModel::KeyRule::TrimmedEmpty);
+}
+
+TableLoad TransmitPdosEditor::open_files(const std::filesystem::path& par_gen,
+                                         const std::filesystem::path& receive_frames,
+                                         const std::filesystem::path& table_file) {
+  return open(read_editor_file(par_gen), read_editor_file(receive_frames), read_editor_file(table_file));
+}
+
+TableLoad TransmitPdosEditor::open(const std::optional<std::string>& par_gen,
+                                   const std::optional<std::string>& receive_frames,
+                                   const std::optional<std::string>& table_file) {
+  hard_type_ = par_gen ? parse_par_gen(*par_gen).device_type : 0;  // no settings yet: the serial device
+  TableRows frame_rows;
+  frames_load_ = read_frame_rows(receive_frames, frame_rows);
+  frames_ = offered_receive_frames(frame_rows, hard_type_);
+  reset();
+  start_opening();
+  lost_frame_rows_.clear();
+  lost_frames_reported_ = false;
+  if (!table_file) return TableLoad::NoFile;
+  const std::optional<TableRows> rows = parse_table(*table_file);
+  if (!rows) return TableLoad::Unreadable;
+  for (std::size_t i = 0; i < rows->size() && i < static_cast<std::size_t>(kRows); ++i) {
+    load_row(static_cast<int>(i) + 1, (*rows)[i]);
+  }
+  return TableLoad::Loaded;
+}
+
+void TransmitPdosEditor::load_row(int row, const TableRow& file_row) {
+  TableModel& t = table();
+  t.set_cell(row, kCobId, file_row.value_or("COB-ID", ""));
+  t.set_cell(row, kDimension, file_row.value_or("Dimension", ""));
+  if (const std::string* stored = file_row.find("Frame_J1939")) {
+    const std::int32_t number = integer_or(*stored, -1);
+    const int position = number >= 0 ? find_frame(number) : -1;
+    if (position >= 0) {
+      t.set_cell(row, kFrame, frames_[static_cast<std::size_t>(position)].label);
+    } else {
+      lost_frame_rows_.push_back(row);
+    }
+  }
+  t.set_cell(row, kStart, file_row.value_or("Start", ""));
+  t.set_cell(row, kDataChange, file_row.value_or("DataChange", "N"));
+  t.set_cell(row, kOnNmea, file_row.value_or("Send_On_CAN", "N"));
+  t.set_cell(row, kOnTimer, file_row.value_or("OnTimer", "N"));
+  t.set_cell(row, kTime, file_row.value_or("SendTimer", ""));
+  t.set_cell(row, kMnemonic, file_row.value_or("Mnemonic", ""));
+}
+
+bool TransmitPdosEditor::column_visible(int position) const {
+  if (position >= kDataChange && position <= kTime) return ethernet_layout();
+  return true;
+}
+
+std::vector<std::string> TransmitPdosEditor::header_hints() const {
+  // 926 and 927 describe the frame list with and without the data page.
+  const std::vector<int> serial = {924, 925, 926, 928, 933};
+  const std::vector<int> ethernet = {924, 925, 927, 928, 929, 930, 931, 932, 933};
+  std::vector<std::string> hints;
+  for (const int text : ethernet_layout() ? ethernet : serial) hints.push_back(text_table()[text]);
+  return hints;
+}
+
+int TransmitPdosEditor::mnemonic_width(const std::function<int(int position)>& column_width) const {
+  int width = kMnemonicWidth;
+  for (int position = 1; position < table().columns(); ++position) {
+    if (!column_visible(position)) width += column_width(position);
+  }
+  return width;
+}
+
+std::string TransmitPdosEditor::lost_frame_message() const {
+  return lost_frames_message(lost_frame_rows_, "receive");
+}
+
+bool TransmitPdosEditor::report_lost_frames() {
+  if (lost_frame_rows_.empty() || lost_frames_reported_) return false;
+  lost_frames_reported_ = true;
+  messages().information(lost_frame_message());
+  return true;
+}
+
+bool TransmitPdosEditor::check() const {
+  const TableModel& t = table();
+  for (int row = 1; row <= t.used_rows(); ++row) {
+    if (!within(t.cell(row, kCobId), 0, 0x7FF)) return fail(row, 935);
+    const std::int32_t dimension = integer_or(t.cell(row, kDimension), -1);
+    if (dimension < 1 || dimension > 8) return fail(row, 936);
+    const std::string& frame_cell = t.cell(row, kFrame);
+    if (trim(frame_cell).empty()) return fail(row, 937);
+    const std::int32_t number = label_frame_number(frame_cell, -1);
+    const int position = number >= 1 ? find_frame(number) : -1;
+    if (position < 0) return fail(row, 938);
+    // The PDO's bytes must lie within the bytes the receive frame keeps.
+    const std::int64_t frame_bytes = frames_[static_cast<std::size_t>(position)].byte_count;
+    const std::int64_t start = integer_or(t.cell(row, kStart), -1);
+    if (start < 1 || start > frame_bytes) return fail(row, 939, std::to_string(frame_bytes));
+    if (start + dimension - 1 > frame_bytes) return fail(row, 940);
+    if (to_upper_ascii(t.cell(row, kOnTimer)) == "Y" && !within(t.cell(row, kTime), 1, 100000000)) {
+      return fail(row, 941);
+    }
+  }
+  return true;
+}
+
+std::string TransmitPdosEditor::file_text() const {
+  const TableModel& t = table();
+  TableRows rows;
+  for (int row = 1; row <= t.used_rows(); ++row) {
+    TableRow out;
+    out.add("COB-ID", t.cell(row, kCobId));
+    out.add("Dimension", t.cell(row, kDimension));
+    const std::int32_t number = label_frame_number(t.cell(row, kFrame), 0);
+    if (number > 0) out.add("Frame_J1939", std::to_string(number));
+    out.add("Start", t.cell(row, kStart));
+    out.add("DataChange", t.cell(row, kDataChange));
+    out.add("Send_On_CAN", t.cell(row, kOnNmea));
+    out.add("OnTimer", t.cell(row, kOnTimer));
+    out.add("SendTimer", t.cell(row, kTime));
+    out.add("Mnemonic", t.cell(row, kMnemonic));
+    rows.push_back(std::move(out));
+  }
+  return serialize_table(kRoot, rows);
+}
+
+WriteResult TransmitPdosEditor::save(const std::filesystem::path& table_file) const {
+  return write_file_atomic(table_file, file_text());
+}
+
+}  // namespace tessary
