@@ -18,6 +18,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "editors/par_gen_dialog.h"
+#include "editors/pdo_dialogs.h"
 #include "editors/receive_frames_dialog.h"
 #include "editors/transmit_frames_dialog.h"
 #include "model/file_io.h"
@@ -30,6 +31,8 @@
 using tessary::AppState;
 using tessary::TFNew_Project;
 using tessary::TFOpenConf;
+using tessary::TFDefine_RPDO;
+using tessary::TFDefine_TPDO;
 using tessary::TFParGen;
 using tessary::TFReceiveNMEA2000;
 using tessary::TFTransmitNMEA2000;
@@ -629,6 +632,66 @@ class WidgetTests : public QObject {
     QTest::mouseClick(dialog->findChild<QPushButton*>("Btn_DelRow"), Qt::LeftButton);
     QCOMPARE(run.messages.shown.back().text, std::string("Are you sure to delete the Row number 2"));
     QCOMPARE(grid->model()->index(1, 2).data().toString(), QString(""));
+    dialog->reject();
+  }
+
+
+  void transmitPdoPicksAFrameAndSavesItsNumber() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    write(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+    write(run.state.workspace.files().receive_frames,
+          "<Receive_Frames><row Enable=\"N\" New_PGN=\"0x1F801\" ID_DEV=\"1\"/>"
+          "<row Enable=\"Y\" New_PGN=\"0x1F805\" ID_DEV=\"10\" MultiFrame=\"N\" FastPacket=\"N\"/></Receive_Frames>");
+    auto* dialog = run.find<TFDefine_TPDO>("FDefine_TPDO");
+    dialog->show();
+    auto* grid = dialog->findChild<TableGrid*>("sga");
+    QVERIFY(!grid->isColumnHidden(5));  // Data Change on the Ethernet device
+    auto set = [grid](int row, int column, const QString& text) {
+      grid->model()->setData(grid->model()->index(row - 1, column), text, Qt::EditRole);
+    };
+    // The frame column offers the enabled receive rows by their labels.
+    const std::vector<std::string>& items = dialog->editor().table().column(3).items;
+    QCOMPARE(items, std::vector<std::string>{"2;PGN:0x1F805;SA:10;NB:8;"});
+    set(1, 1, "0x181");
+    set(1, 2, "8");
+    set(1, 3, QString::fromStdString(items[0]));
+    set(1, 4, "1");
+    grid->model()->setData(grid->model()->index(0, 6), Qt::Checked, Qt::CheckStateRole);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+    QVERIFY2(!dialog->isVisible(), run.messages.texts().empty() ? "" : run.messages.texts().front().c_str());
+    const std::string saved = tessary::read_file(run.state.workspace.files().transmit_pdos).value_or("");
+    QVERIFY2(saved.find("<row COB-ID=\"0x181\" Dimension=\"8\" Frame_J1939=\"2\" Start=\"1\"") != std::string::npos,
+             saved.c_str());
+  }
+
+  void pdoSerialLayoutHidesTheTriggerColumns() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());  // no ParGen.xml: the PDO editors take the serial device
+    auto* tpdo = run.find<TFDefine_TPDO>("FDefine_TPDO");
+    tpdo->show();
+    auto* grid = tpdo->findChild<TableGrid*>("sga");
+    for (int column : {5, 6, 7, 8}) QVERIFY(grid->isColumnHidden(column));
+    QVERIFY(!grid->isColumnHidden(9));
+    tpdo->reject();
+    auto* rpdo = run.find<TFDefine_RPDO>("FDefine_RPDO");
+    rpdo->show();
+    auto* rgrid = rpdo->findChild<TableGrid*>("sga");
+    QVERIFY(rgrid->isColumnHidden(4));
+    QVERIFY(rgrid->isColumnHidden(5));
+    QCOMPARE(rpdo->width(), 880);
+    rpdo->reject();
+  }
+
+  void pdoLostFramesAreToldOnce() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    write(run.state.workspace.files().transmit_pdos,
+          "<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"8\" Frame_J1939=\"4\" Start=\"1\"/></PDOJ1939>");
+    auto* dialog = run.find<TFDefine_TPDO>("FDefine_TPDO");
+    dialog->show();
+    QCOMPARE(run.messages.shown.size(), size_t(1));
+    QVERIFY(run.messages.shown[0].text.find("lost") != std::string::npos);
     dialog->reject();
   }
 
