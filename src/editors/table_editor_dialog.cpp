@@ -81,9 +81,10 @@ void TableEditorDialog::showEvent(QShowEvent* event) {
 
 void TableEditorDialog::FormShow() {
   const TableLoad load = open_editor();
+  grid_->grid_model().refresh();
+  grid_->fit_columns();
   apply_layout();
   grid_->set_options(state_.settings.enable_jump_field_tables, state_.settings.double_click_auto_size);
-  grid_->grid_model().refresh();
   grid_->setCurrentIndex(grid_->grid_model().index(0, 1));
   grid_->setFocus();
   if (load == TableLoad::Unreadable) {

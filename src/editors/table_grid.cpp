@@ -133,6 +133,14 @@ void TableGrid::set_options(bool enter_moves_to_next_cell, bool double_click_aut
   auto_size_ = double_click_auto_size;
 }
 
+void TableGrid::fit_columns() {
+  resizeColumnsToContents();
+  setColumnWidth(0, 36);
+  for (int column = 1; column < model_.columnCount(); ++column) {
+    if (columnWidth(column) < 70) setColumnWidth(column, 70);
+  }
+}
+
 int TableGrid::current_row() const {
   const QModelIndex index = currentIndex();
   return index.isValid() ? index.row() + 1 : 1;

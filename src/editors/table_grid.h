@@ -58,6 +58,9 @@ class TableGrid : public QTableView {
   // Hides or shows a data column; its cells stay in the table.
   void set_column_shown(int position, bool shown) { setColumnHidden(position, !shown); }
 
+  // Fits every column to its header and cells, the number column narrow.
+  void fit_columns();
+
   // The row of the cursor, from 1; 1 when there is none yet.
   int current_row() const;
   // Moves the cursor to the next displayed data cell, or to the first one of the
