@@ -120,6 +120,7 @@ TableLoad TableEditor::load_rows(const std::optional<std::string>& table_file,
 bool is_checked(const std::string& cell) { return to_upper_ascii(strip_blanks(cell)) == "Y"; }
 
 bool TableEditor::fail(int row, int rule_text, const std::string& suffix) const {
+  failed_row_ = row;
   messages_.error(text_table_[texts_.error_prefix] + std::to_string(row) + text_table_[rule_text] + suffix);
   return false;
 }

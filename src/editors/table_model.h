@@ -112,6 +112,8 @@ class TableEditor {
   // Shows "<prefix><row><rule text><suffix>" as an error; returns false so that
   // a check can end with `return fail(...)`.
   bool fail(int row, int rule_text, const std::string& suffix = {}) const;
+  // The row of the last broken rule shown by fail(); 0 before any.
+  int failed_row() const { return failed_row_; }
 
   const TextTable& text_table() const { return text_table_; }
   Messages& messages() const { return messages_; }
@@ -128,6 +130,7 @@ class TableEditor {
   const TextTable& text_table_;
   Messages& messages_;
   bool do_copy_ = false;
+  mutable int failed_row_ = 0;
 };
 
 // A check-box cell counts as checked when it is "Y" once blanks are removed, in
