@@ -15,9 +15,12 @@
 #include "app/qt_text.h"
 #include "app/startup.h"
 #include "eds/eds_writer.h"
+#include "editors/node_guarding_dialog.h"
 #include "editors/par_gen_dialog.h"
 #include "editors/pdo_dialogs.h"
 #include "editors/receive_frames_dialog.h"
+#include "editors/sdo_client_dialog.h"
+#include "editors/server_sdo_dialog.h"
 #include "editors/transmit_frames_dialog.h"
 #include "image/image_builder.h"
 #include "workspace/new_project_dialog.h"
@@ -124,8 +127,12 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
   par_gen_ = new TFParGen(state_, messages_, this);
   receive_frames_ = new TFReceiveNMEA2000(state_, messages_, this);
   transmit_frames_ = new TFTransmitNMEA2000(state_, messages_, this);
+  server_sdo_read_ = new TFDefine_Server_SDO_Read(state_, messages_, this);
+  server_sdo_write_ = new TFDefine_Server_SDO_Write(state_, messages_, this);
   transmit_pdos_ = new TFDefine_TPDO(state_, messages_, this);
   receive_pdos_ = new TFDefine_RPDO(state_, messages_, this);
+  sdo_client_ = new TFDefine_Client_SDO(state_, messages_, this);
+  node_guarding_ = new TFDefine_NodeGuard(state_, messages_, this);
 }
 
 QLabel* TFTessaryFirmWare::add_label(const char* name) {
@@ -224,8 +231,9 @@ void TFTessaryFirmWare::Btn_Click(const QString& button) {
       Refresh_Device_Type();
       break;
     case MainAction::None:
-    case MainAction::About:
-    case MainAction::SoftwareOptions:
+    case MainAction::About:            // the About box comes with the options issue
+    case MainAction::SoftwareOptions:  // so does the software options dialog
+      break;
     case MainAction::ReceiveFrames:
       receive_frames_->exec();
       break;
@@ -233,7 +241,11 @@ void TFTessaryFirmWare::Btn_Click(const QString& button) {
       transmit_frames_->exec();
       break;
     case MainAction::ServerSdoRead:
+      server_sdo_read_->exec();
+      break;
     case MainAction::ServerSdoWrite:
+      server_sdo_write_->exec();
+      break;
     case MainAction::TransmitPdos:
       transmit_pdos_->exec();
       break;
@@ -241,7 +253,11 @@ void TFTessaryFirmWare::Btn_Click(const QString& button) {
       receive_pdos_->exec();
       break;
     case MainAction::SdoClient:
+      sdo_client_->exec();
+      break;
     case MainAction::NodeGuarding:
+      node_guarding_->exec();
+      break;
     case MainAction::EdsFile:
       Create_EDS();
       break;

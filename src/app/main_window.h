@@ -22,6 +22,10 @@ class TFReceiveNMEA2000;
 class TFTransmitNMEA2000;
 class TFDefine_TPDO;
 class TFDefine_RPDO;
+class TFDefine_Server_SDO_Read;
+class TFDefine_Server_SDO_Write;
+class TFDefine_Client_SDO;
+class TFDefine_NodeGuard;
 
 // The main window: product identity, the open configuration and the workflow
 // as numbered steps. Every other window is a modal dialog opened from here.
@@ -68,6 +72,10 @@ class TFTessaryFirmWare : public QWidget {
   TFTransmitNMEA2000* transmit_frames_;
   TFDefine_TPDO* transmit_pdos_;
   TFDefine_RPDO* receive_pdos_;
+  TFDefine_Server_SDO_Read* server_sdo_read_;
+  TFDefine_Server_SDO_Write* server_sdo_write_;
+  TFDefine_Client_SDO* sdo_client_;
+  TFDefine_NodeGuard* node_guarding_;
 };
 
 }  // namespace tessary

@@ -153,6 +153,23 @@ class WidgetTests : public QObject {
     }
   }
 
+  void iconButtonsOpenNoEditor() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    for (const char* button : {"Btn_Info", "Btn_Opz"}) {
+      QString opened;
+      QTimer::singleShot(50, [&opened] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+          opened = modal->objectName();
+          modal->reject();
+        }
+      });
+      QTest::mouseClick(run.find<QPushButton>(button), Qt::LeftButton);
+      QTest::qWait(100);
+      QCOMPARE(opened, QString());
+    }
+  }
+
   void newConfigurationRefusesBadNames() {
     TempDir dir;
     Run run(dir.path());
