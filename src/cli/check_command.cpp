@@ -1,1 +1,415 @@
-// placeholder
+#include "cli/check_command.h"
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+#include "app/messages.h"
+#include "editors/communication_settings.h"
+#include "editors/node_guarding.h"
+#include "editors/receive_frames.h"
+#include "editors/receive_pdos.h"
+#include "editors/sdo_client.h"
+#include "editors/server_sdo.h"
+#include "editors/table_model.h"
+#include "editors/transmit_frames.h"
+#include "editors/transmit_pdos.h"
+#include "i18n/text_table.h"
+#include "image/image_builder.h"
+#include "model/configuration_files.h"
+#include "model/file_io.h"
+#include "model/par_gen.h"
+#include "model/table_file.h"
+#include "model/text_util.h"
+
+namespace tessary::cli {
+namespace {
+
+// Records what the editors show; questions are answered No.
+class CollectingMessages : public Messages {
+ public:
+  void error(const std::string& text) override { texts.push_back(text); }
+  void information(const std::string& text) override { texts.push_back(text); }
+  bool ask(const std::string& text) override {
+    texts.push_back(text);
+    return false;
+  }
+  std::vector<std::string> texts;
+};
+
+// Why a file an editor found unreadable cannot be read.
+std::string unreadable_reason(const std::optional<std::string>& bytes, std::string_view root) {
+  if (!bytes || bytes->empty()) return "the file is empty or cannot be read";
+  pugi::xml_document document;
+  const pugi::xml_parse_result result =
+      document.load_buffer(bytes->data(), bytes->size(), pugi::parse_default, pugi::encoding_auto);
+  if (!result) {
+    return std::string("not well-formed XML (") + result.description() + " at byte " +
+           std::to_string(result.offset) + ")";
+  }
+  if (document.document_element().empty()) return "the file holds no XML element";
+  if (!root.empty()) return "the file has no " + std::string(root) + " element";
+  return "the file cannot be read as a configuration file";
+}
+
+// A row of a file that holds more than blanks; an empty row that is dropped
+// loses nothing.
+bool has_values(const TableRow& row) {
+  for (const auto& attribute : row.attributes()) {
+    if (!trim(attribute.second).empty()) return true;
+  }
+  return false;
+}
+
+// Finds the files of one configuration folder and collects what is found.
+class Checker {
+ public:
+  explicit Checker(const std::filesystem::path& conf_dir) : conf_dir_(conf_dir) {
+    for (std::string_view name : files::kAll) {
+      bytes_[std::string(name)] = read_editor_file(conf_dir / std::string(name));
+    }
+  }
+
+  std::vector<Finding> run() {
+    check_par_gen();
+    check_receive_frames();
+    check_server_sdo(SdoDirection::Read);
+    check_transmit_pdos();
+    check_transmit_frames();
+    check_server_sdo(SdoDirection::Write);
+    check_receive_pdos();
+    check_sdo_client();
+    check_node_guarding();
+    check_image();
+    return std::move(findings_);
+  }
+
+ private:
+  const std::optional<std::string>& bytes(std::string_view name) { return bytes_[std::string(name)]; }
+
+  void add(std::string_view file, std::optional<int> row, std::string message) {
+    findings_.push_back({std::string(file), row, std::move(message)});
+  }
+
+  void add_unreadable(std::string_view file, std::string_view root, std::string_view consequence) {
+    unreadable_.insert(std::string(file));
+    add(file, std::nullopt, "could not be read: " + unreadable_reason(bytes(file), root) + "; " +
+                                std::string(consequence));
+  }
+
+  // The rows the next OK drops: rows of the file beyond the table's capacity and
+  // rows in use below the end of the table.
+  void report_dropped_rows(std::string_view file, std::string_view root, const TableModel& table) {
+    const int end = table.used_rows();
+    for (int row = end + 1; row <= table.rows(); ++row) {
+      if (!table.row_in_use(row)) continue;
+      if (row == end + 1) {
+        add(file, row, "its key cell is empty, so the table ends before this row and the next OK drops it");
+      } else {
+        add(file, row, "below the end of the table (it ends before row " + std::to_string(end + 1) +
+                           ", whose key cell is empty); the next OK drops this row");
+      }
+    }
+    const std::optional<TableRows> rows = parse_table(bytes(file).value_or(std::string()), root);
+    if (!rows) return;
+    for (std::size_t i = static_cast<std::size_t>(table.rows()); i < rows->size(); ++i) {
+      if (!has_values((*rows)[i])) continue;
+      add(file, static_cast<int>(i) + 1,
+          "beyond the " + std::to_string(table.rows()) + " rows of the editor: it is not shown and the next OK "
+                                                         "drops it");
+    }
+  }
+
+  // The shared part of the four table editors: what the opening found, the rows
+  // the next OK drops, then the checks of OK.
+  template <typename Editor>
+  void check_table_editor(std::string_view file, Editor& editor, TableLoad load, const std::string& lost_frames) {
+    if (load == TableLoad::NoFile) return;
+    if (load == TableLoad::Unreadable) {
+      add_unreadable(file, {}, "the editor opens an empty table and the next OK replaces the file");
+      return;
+    }
+    if (!lost_frames.empty()) add(file, std::nullopt, lost_frames);
+    report_dropped_rows(file, {}, editor.table());
+    collect_check(file, [&editor] { return editor.check(); }, [&editor] { return editor.failed_row(); });
+  }
+
+  void check_par_gen() {
+    const std::optional<std::string>& file = bytes(files::kParGen);
+    if (!file) return;
+    if (!ParGenElements::parse(*file)) {
+      add_unreadable(files::kParGen, {}, "the editor shows the default settings and the next OK replaces the file");
+      return;
+    }
+    const GeneralParameters stored = parse_par_gen(*file);
+    const GeneralParameters shown = parameters_for_editing(stored);
+    struct ListField {
+      const char* element;
+      int GeneralParameters::*member;
+    };
+    static constexpr ListField kListFields[] = {
+        {"Device_Type", &GeneralParameters::device_type},
+        {"BaudRateCAN", &GeneralParameters::baud_rate_can},
+        {"Baud_CANopen", &GeneralParameters::baud_canopen},
+        {"Sent_TPDO", &GeneralParameters::sent_tpdo},
+    };
+    for (const ListField& field : kListFields) {
+      if (stored.*field.member == shown.*field.member) continue;
+      add(files::kParGen, std::nullopt,
+          std::string(field.element) + " " + std::to_string(stored.*field.member) +
+              " is not one of its list's choices; the editor shows " + std::to_string(shown.*field.member) +
+              " and the next OK saves that");
+    }
+    if (const int rule = check_communication_settings(shown); rule != 0) add(files::kParGen, std::nullopt, texts_[rule]);
+  }
+
+  void check_receive_frames() {
+    ReceiveFramesEditor editor(row_clipboard_, texts_, messages_);
+    const TableLoad load = editor.open(bytes(files::kParGen), bytes(files::kReceiveFrames));
+    check_table_editor(files::kReceiveFrames, editor, load, {});
+  }
+
+  void check_transmit_frames() {
+    TransmitFramesEditor editor(row_clipboard_, texts_, messages_);
+    const TableLoad load = editor.open(bytes(files::kParGen), bytes(files::kTransmitFrames));
+    check_table_editor(files::kTransmitFrames, editor, load, {});
+  }
+
+  void check_transmit_pdos() {
+    TransmitPdosEditor editor(row_clipboard_, texts_, messages_);
+    const TableLoad load =
+        editor.open(bytes(files::kParGen), bytes(files::kReceiveFrames), bytes(files::kTransmitPdos));
+    check_table_editor(files::kTransmitPdos, editor, load, editor.lost_frame_message());
+  }
+
+  void check_receive_pdos() {
+    ReceivePdosEditor editor(row_clipboard_, texts_, messages_);
+    const TableLoad load =
+        editor.open(bytes(files::kParGen), bytes(files::kTransmitFrames), bytes(files::kReceivePdos));
+    check_table_editor(files::kReceivePdos, editor, load, editor.lost_frame_message());
+  }
+
+  void check_server_sdo(SdoDirection direction) {
+    SdoCopyBuffer copy_buffer;
+    ServerSdoEditor editor(direction, copy_buffer, texts_, messages_);
+    const ServerSdoKind& kind = editor.kind();
+    if (!bytes(kind.object_file)) return;
+    editor.open(bytes(files::kParGen), bytes(kind.frame_file), bytes(kind.object_file));
+    if (editor.open_report().objects == TableLoad::Unreadable) unreadable_.insert(kind.object_file);
+    // The editor has no checks of its own on OK: what it tells on opening is all.
+    for (std::string& notice : editor.open_notices()) add(kind.object_file, std::nullopt, std::move(notice));
+  }
+
+  void check_sdo_client() {
+    const std::optional<std::string>& file = bytes(files::kSdoClient);
+    if (!file) return;
+    SdoClientEditor editor(texts_, messages_);
+    if (editor.open(file) == TableLoad::Unreadable) {
+      add_unreadable(files::kSdoClient, SdoClientEditor::kRoot,
+                     "the editor shows the start values and the next OK replaces the file");
+      return;
+    }
+    report_lines_dropped(files::kSdoClient, SdoClientEditor::kRoot, SdoClientEditor::kLines);
+    collect_check(files::kSdoClient, [&editor] { return editor.check(); });
+  }
+
+  // The node table and the frame lines are checked one file at a time, each
+  // with the other file at its opening state, so that every finding names the
+  // file it comes from.
+  void check_node_guarding() {
+    NodeGuardingEditor editor(texts_, messages_);
+    if (const std::optional<std::string>& nodes = bytes(files::kNodeGuard)) {
+      if (editor.open(nodes, std::nullopt).nodes == TableLoad::Unreadable) {
+        add_unreadable(files::kNodeGuard, NodeGuardingEditor::kNodesRoot,
+                       "the editor opens an empty node table and the next OK replaces the file");
+      } else {
+        report_dropped_rows(files::kNodeGuard, NodeGuardingEditor::kNodesRoot, editor.table());
+        collect_check(files::kNodeGuard, [&editor] { return editor.check(); });
+      }
+    }
+    if (const std::optional<std::string>& frames = bytes(files::kNodeGuardFrames)) {
+      if (editor.open(std::nullopt, frames).frames == TableLoad::Unreadable) {
+        add_unreadable(files::kNodeGuardFrames, NodeGuardingEditor::kFramesRoot,
+                       "the editor shows the default frames and the next OK replaces the file");
+      } else {
+        report_lines_dropped(files::kNodeGuardFrames, NodeGuardingEditor::kFramesRoot, NodeGuardingEditor::kFrames);
+        collect_check(files::kNodeGuardFrames, [&editor] { return editor.check(); });
+      }
+    }
+  }
+
+  // Rows of a file of fixed lines beyond those lines: the next OK drops them.
+  void report_lines_dropped(std::string_view file, std::string_view root, int lines) {
+    const std::optional<TableRows> rows = parse_table(bytes(file).value_or(std::string()), root);
+    if (!rows) return;
+    for (std::size_t i = static_cast<std::size_t>(lines); i < rows->size(); ++i) {
+      if (!has_values((*rows)[i])) continue;
+      add(file, static_cast<int>(i) + 1,
+          "beyond the " + std::to_string(lines) + " frames of the editor: it is not shown and the next OK drops it");
+    }
+  }
+
+  // Runs the checks of an editor's OK and collects the broken rule it shows,
+  // with the row failed_row gives (the editors that have none name the row or
+  // line in the message itself).
+  template <typename Check>
+  void collect_check(std::string_view file, Check&& check, const std::function<int()>& failed_row = {}) {
+    messages_.texts.clear();
+    if (check()) return;
+    const int row = failed_row ? failed_row() : 0;
+    for (std::string& text : messages_.texts) {
+      add(file, row > 0 ? std::optional<int>(row) : std::nullopt, std::move(text));
+    }
+  }
+
+  // The image builder stops at the first value it rejects; its message starts
+  // with the file's name, then ", row N: " for a row.
+  void check_image() {
+    const LoadedConfiguration loaded = load_configuration_bytes(conf_dir_);
+    // A file that exists but cannot be read has been reported by its editor.
+    if (!loaded.error.empty()) return;
+    const ImageBuild build = build_device_image(loaded.files);
+    if (build.ok()) return;
+    const std::string& error = build.error;
+    for (std::string_view name : files::kAll) {
+      if (error.compare(0, name.size(), name) != 0 || error.size() == name.size()) continue;
+      const char next = error[name.size()];
+      if (next != ' ' && next != ',' && next != ':') continue;
+      // A file its editor could not read has been reported already.
+      if (unreadable_.count(std::string(name)) != 0) return;
+      std::string_view rest = std::string_view(error).substr(name.size());
+      if (rest.starts_with(", row ")) {
+        std::string_view digits = rest.substr(6);
+        std::size_t length = 0;
+        int row = 0;
+        while (length < digits.size() && length < 9 && digits[length] >= '0' && digits[length] <= '9') {
+          row = row * 10 + (digits[length] - '0');
+          ++length;
+        }
+        if (length > 0 && digits.substr(length).starts_with(": ")) {
+          add(name, row, std::string(digits.substr(length + 2)));
+          return;
+        }
+      }
+      if (rest.starts_with(": ")) {
+        add(name, std::nullopt, std::string(rest.substr(2)));
+      } else {
+        add(name, std::nullopt, error);
+      }
+      return;
+    }
+    // Not about one file: about the image as a whole.
+    add(build.ethernet ? kEthernetImageFile : kSerialImageFile, std::nullopt, error);
+  }
+
+  std::filesystem::path conf_dir_;
+  std::map<std::string, std::optional<std::string>> bytes_;
+  TextTable texts_;
+  CollectingMessages messages_;
+  std::vector<std::string> row_clipboard_;
+  std::set<std::string> unreadable_;
+  std::vector<Finding> findings_;
+};
+
+void append_json_string(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+          out += escaped;
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+void print_usage(std::ostream& stream) {
+  stream << "Usage: tessary-cli check [--json] CONFDIR\n"
+         "Checks every file of a configuration folder with the rules of its editor and of the image\n"
+         "builder. Prints one finding a line (\"file:row: message\"), or a JSON array with --json\n"
+         "(the option may come before or after CONFDIR). Exit code 0: no findings; 1: findings\n"
+         "(including rows or values the editors would drop or change); 2: not a configuration folder.\n";
+}
+
+}  // namespace
+
+std::vector<Finding> check_configuration(const std::filesystem::path& conf_dir) {
+  return Checker(conf_dir).run();
+}
+
+std::string format_finding(const Finding& finding) {
+  std::string line = finding.file;
+  if (finding.row) line += ":" + std::to_string(*finding.row);
+  return line + ": " + finding.message;
+}
+
+std::string findings_json(const std::vector<Finding>& findings) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    const Finding& finding = findings[i];
+    out += i == 0 ? "\n  " : ",\n  ";
+    out += "{\"file\": ";
+    append_json_string(out, finding.file);
+    out += ", \"row\": ";
+    out += finding.row ? std::to_string(*finding.row) : "null";
+    out += ", \"message\": ";
+    append_json_string(out, finding.message);
+    out += "}";
+  }
+  out += findings.empty() ? "]\n" : "\n]\n";
+  return out;
+}
+
+int run_check_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  bool json = false;
+  std::vector<std::string> operands;
+  for (const std::string& arg : args) {
+    if (arg == "--json") {
+      json = true;
+    } else if (arg == "--help" || arg == "-h") {
+      print_usage(out);
+      return 0;
+    } else if (arg.starts_with("-") && arg != "-") {
+      err << "tessary-cli check: unknown option '" << arg << "'\n";
+      print_usage(err);
+      return 2;
+    } else {
+      operands.push_back(arg);
+    }
+  }
+  if (operands.size() != 1) {
+    print_usage(err);
+    return 2;
+  }
+  const std::filesystem::path conf_dir = utf8_path(operands[0]);
+  std::error_code error;
+  if (!std::filesystem::is_directory(conf_dir, error)) {
+    err << "tessary-cli: " << operands[0] << " is not a configuration folder\n";
+    return 2;
+  }
+  const std::vector<Finding> findings = check_configuration(conf_dir);
+  if (json) {
+    out << findings_json(findings);
+  } else {
+    for (const Finding& finding : findings) out << format_finding(finding) << '\n';
+  }
+  return findings.empty() ? 0 : 1;
+}
+
+}  // namespace tessary::cli

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "app/product.h"
+#include "cli/check_command.h"
 #include "cli/eds_command.h"
 #include "cli/image_command.h"
 
@@ -14,6 +15,8 @@ void print_usage(std::ostream& out) {
       << product::kProductCode << ") without the graphical configurator.\n"
          "\n"
          "Commands:\n"
+         "  check [--json] CONFDIR check a configuration folder as its editors and the image builder would\n"
+         "                         (exit 0 clean, 1 findings, 2 not a configuration)\n"
          "  image CONFDIR          build the device image of a configuration folder into CONFDIR/bin\n"
          "  dump IMAGEFILE         list the contents of a device image (bank.bin or bank_K.bin)\n"
          "  eds CONFDIR OUTFILE    write the CANopen EDS of a configuration folder\n"
@@ -41,6 +44,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return 0;
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (command == "check") return run_check_command(rest, out, err);
   if (command == "image") return run_image_command(rest, out, err);
   if (command == "dump") return run_dump_command(rest, out, err);
   if (command == "eds") return run_eds_command(rest, out, err);
