@@ -62,13 +62,7 @@ TableLoad TransmitPdosEditor::open(const std::optional<std::string>& par_gen,
   start_opening();
   lost_frame_rows_.clear();
   lost_frames_reported_ = false;
-  if (!table_file) return TableLoad::NoFile;
-  const std::optional<TableRows> rows = parse_table(*table_file);
-  if (!rows) return TableLoad::Unreadable;
-  for (std::size_t i = 0; i < rows->size() && i < static_cast<std::size_t>(kRows); ++i) {
-    load_row(static_cast<int>(i) + 1, (*rows)[i]);
-  }
-  return TableLoad::Loaded;
+  return load_rows(table_file, [this](int row, const TableRow& attributes) { load_row(row, attributes); });
 }
 
 void TransmitPdosEditor::load_row(int row, const TableRow& file_row) {
