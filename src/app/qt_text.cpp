@@ -4,7 +4,9 @@
 #include <QFont>
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QPalette>
 #include <QWidget>
 
@@ -59,6 +61,20 @@ void apply_texts(QWidget* window, const TextTable& texts, std::initializer_list<
       group->setTitle(text);
     }
   }
+}
+
+QPushButton* add_ok_cancel_buttons(QDialog* dialog, int width, int height) {
+  constexpr int kButtonWidth = 112;
+  constexpr int kButtonHeight = 28;
+  auto* ok = new QPushButton(dialog);
+  ok->setObjectName("Btn_OK");
+  auto* cancel = new QPushButton(dialog);
+  cancel->setObjectName("Btn_Cancel");
+  ok->setGeometry(width - 2 * (8 + kButtonWidth), height - 8 - kButtonHeight, kButtonWidth, kButtonHeight);
+  cancel->setGeometry(width - 8 - kButtonWidth, height - 8 - kButtonHeight, kButtonWidth, kButtonHeight);
+  for (QPushButton* button : {ok, cancel}) button->setAutoDefault(false);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  return ok;
 }
 
 QLabel* add_title_panel(QWidget* dialog, int width) {

@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+class QDialog;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace tessary {
@@ -37,6 +39,10 @@ void apply_texts(QWidget* window, const TextTable& texts, std::initializer_list<
 void apply_window_style(QWidget* window);
 void style_product_code_label(QWidget* label);
 void style_description_label(QWidget* label);
+
+// "Btn_OK" and "Btn_Cancel" in the bottom right corner of a dialog of the given
+// size; Cancel closes the dialog without a result, OK is the caller's to connect.
+QPushButton* add_ok_cancel_buttons(QDialog* dialog, int width, int height);
 
 // The panel "P_Title" along the top of a dialog with the product code
 // ("L_SW_Code") and an empty description label ("L_SW_Desc"), which is returned.

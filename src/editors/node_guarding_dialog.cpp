@@ -19,8 +19,6 @@ namespace {
 constexpr int kWidth = 635;
 constexpr int kHeight = 495;
 constexpr int kFieldHeight = 21;
-constexpr int kButtonWidth = 112;
-constexpr int kButtonHeight = 28;
 
 // Frame panel: column lefts and widths of priority, PGN, source address, mnemonic.
 constexpr int kLefts[4] = {8, 80, 220, 340};
@@ -98,15 +96,8 @@ TFDefine_NodeGuard::TFDefine_NodeGuard(AppState& state, Messages& messages, QWid
             [this, at](const QString& text) { editor_.frames()[at].mnemonic = utf8(text); });
   }
 
-  auto* ok = new QPushButton(this);
-  ok->setObjectName("Btn_OK");
-  auto* cancel = new QPushButton(this);
-  cancel->setObjectName("Btn_Cancel");
-  ok->setGeometry(kWidth - 8 - 2 * kButtonWidth - 8, kHeight - 8 - kButtonHeight, kButtonWidth, kButtonHeight);
-  cancel->setGeometry(kWidth - 8 - kButtonWidth, kHeight - 8 - kButtonHeight, kButtonWidth, kButtonHeight);
-  for (QPushButton* button : {ok, cancel}) button->setAutoDefault(false);
+  QPushButton* ok = add_ok_cancel_buttons(this, kWidth, kHeight);
   connect(ok, &QPushButton::clicked, this, &TFDefine_NodeGuard::Btn_OKClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   show_frames();
   Set_Lang();

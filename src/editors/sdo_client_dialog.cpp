@@ -16,8 +16,6 @@ namespace {
 constexpr int kWidth = 844;
 constexpr int kHeight = 278;
 constexpr int kFieldHeight = 21;
-constexpr int kButtonWidth = 112;
-constexpr int kButtonHeight = 28;
 
 // Columns: priority, PGN, source address, mnemonic.
 constexpr int kLefts[4] = {330, 396, 536, 646};
@@ -84,15 +82,8 @@ TFDefine_Client_SDO::TFDefine_Client_SDO(AppState& state, Messages& messages, QW
             [this, k](const QString& text) { editor_.line(k).mnemonic = utf8(text); });
   }
 
-  auto* ok = new QPushButton(this);
-  ok->setObjectName("Btn_OK");
-  auto* cancel = new QPushButton(this);
-  cancel->setObjectName("Btn_Cancel");
-  ok->setGeometry(kWidth - 8 - 2 * kButtonWidth - 8, kHeight - 8 - kButtonHeight, kButtonWidth, kButtonHeight);
-  cancel->setGeometry(kWidth - 8 - kButtonWidth, kHeight - 8 - kButtonHeight, kButtonWidth, kButtonHeight);
-  for (QPushButton* button : {ok, cancel}) button->setAutoDefault(false);
+  QPushButton* ok = add_ok_cancel_buttons(this, kWidth, kHeight);
   connect(ok, &QPushButton::clicked, this, &TFDefine_Client_SDO::Btn_OKClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   show_lines();
   Set_Lang();
