@@ -23,6 +23,7 @@
 #include "editors/server_sdo_dialog.h"
 #include "editors/transmit_frames_dialog.h"
 #include "image/image_builder.h"
+#include "update/boot_dialog.h"
 #include "workspace/new_project_dialog.h"
 #include "workspace/open_conf_dialog.h"
 
@@ -133,6 +134,7 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
   receive_pdos_ = new TFDefine_RPDO(state_, messages_, this);
   sdo_client_ = new TFDefine_Client_SDO(state_, messages_, this);
   node_guarding_ = new TFDefine_NodeGuard(state_, messages_, this);
+  boot_ = new TFBoot(state_, messages_, this);
 }
 
 QLabel* TFTessaryFirmWare::add_label(const char* name) {
@@ -292,6 +294,8 @@ void TFTessaryFirmWare::Update_Device() {
     messages_.error(written.error);
     return;
   }
+  boot_->Form_Type = read_type_hardware(state_.workspace);
+  boot_->exec();
 }
 
 void TFTessaryFirmWare::Create_EDS() {

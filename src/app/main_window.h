@@ -26,6 +26,7 @@ class TFDefine_Server_SDO_Read;
 class TFDefine_Server_SDO_Write;
 class TFDefine_Client_SDO;
 class TFDefine_NodeGuard;
+class TFBoot;
 
 // The main window: product identity, the open configuration and the workflow
 // as numbered steps. Every other window is a modal dialog opened from here.
@@ -76,6 +77,7 @@ class TFTessaryFirmWare : public QWidget {
   TFDefine_Server_SDO_Write* server_sdo_write_;
   TFDefine_Client_SDO* sdo_client_;
   TFDefine_NodeGuard* node_guarding_;
+  TFBoot* boot_;
 };
 
 }  // namespace tessary

@@ -1,1 +1,331 @@
-// placeholder
+#include "update/boot_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTimer>
+#include <algorithm>
+
+#include "app/messages.h"
+#include "app/qt_text.h"
+#include "app/startup.h"
+#include "model/file_io.h"
+#include "update/update_plan.h"
+
+namespace tessary {
+
+namespace {
+
+constexpr int kWidth = 449;
+
+QWidget* add_panel(QWidget* parent, const char* name, int height) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(name);
+  panel->setGeometry(0, 0, kWidth, height);
+  return panel;
+}
+
+QLabel* add_label(QWidget* parent, const char* name, int left, int top) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->move(left, top);
+  return label;
+}
+
+}  // namespace
+
+TFBoot::TFBoot(AppState& state, Messages& messages, QWidget* parent)
+    : QDialog(parent),
+      state_(state),
+      messages_(messages),
+      own_echo_(std::make_unique<update::IcmpEchoClient>()),
+      own_runner_(std::make_unique<update::QtProcessRunner>(this)),
+      own_lister_(std::make_unique<update::QtSerialPortLister>()),
+      echo_client_(own_echo_.get()),
+      process_runner_(own_runner_.get()),
+      port_lister_(own_lister_.get()),
+      clock_([] { return std::chrono::steady_clock::now(); }) {
+  setObjectName("FBoot");
+  apply_window_style(this);
+
+  l_sw_desc_ = add_title_panel(this, kWidth);
+  p_title_ = findChild<QWidget*>(QStringLiteral("P_Title"));
+
+  // Ethernet device: the four bytes of the address.
+  p_ip_address_ = add_panel(this, "P_IP_Address", 76);
+  add_label(p_ip_address_, "L_IP_Address", 16, 8);
+  const char* ip_names[4] = {"E_IP1", "E_IP2", "E_IP3", "E_IP4"};
+  for (int i = 0; i < 4; ++i) {
+    auto* edit = new QLineEdit(QStringLiteral("0"), p_ip_address_);
+    edit->setObjectName(ip_names[i]);
+    edit->setGeometry(16 + i * 66, 32, 54, 24);
+    edit->installEventFilter(this);
+    e_ip_[static_cast<std::size_t>(i)] = edit;
+    if (i < 3) {
+      auto* dot = new QLabel(QStringLiteral("."), p_ip_address_);
+      dot->move(16 + i * 66 + 58, 36);
+    }
+  }
+
+  // Serial device: the COM port.
+  p_serial_ = add_panel(this, "P_Serial", 76);
+  add_label(p_serial_, "L_COM_Port", 16, 8);
+  cb_com_port_ = new QComboBox(p_serial_);
+  cb_com_port_->setObjectName("CB_COM_Port");
+  cb_com_port_->setGeometry(16, 32, 200, 26);
+  btn_com_list_ = new QPushButton(p_serial_);
+  btn_com_list_->setObjectName("Btn_COM_List");
+  btn_com_list_->setGeometry(224, 31, 28, 28);
+  btn_com_list_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+  btn_com_list_->setAutoDefault(false);
+  connect(btn_com_list_, &QPushButton::clicked, this, &TFBoot::update_ComPort);
+
+  // Both: what to transfer, and how the last start of the updater went.
+  p_options_ = add_panel(this, "P_Options", 116);
+  add_label(p_options_, "L_Update_Option", 16, 8);
+  cb_update_options_ = new QComboBox(p_options_);
+  cb_update_options_->setObjectName("CB_Update_Options");
+  cb_update_options_->setGeometry(16, 32, 260, 26);
+  cb_update_option_read_back_ = new QCheckBox(p_options_);
+  cb_update_option_read_back_->setObjectName("CB_Update_Option_Read_Back");
+  cb_update_option_read_back_->setGeometry(16, 64, 260, 22);
+  cb_update_option_read_back_->setChecked(true);
+  l_update_result_ = add_label(p_options_, "L_Update_Result", 16, 92);
+  l_update_result_->setFixedWidth(kWidth - 32);
+
+  // Device search over the network: never shown.
+  p_eth_search_ = add_panel(this, "P_Eth_Search", 180);
+  add_label(p_eth_search_, "L_List_Device", 16, 8);
+  auto* btn_search = new QPushButton(p_eth_search_);
+  btn_search->setObjectName("Btn_Search");
+  btn_search->setGeometry(323, 140, 110, 28);
+  btn_search->setAutoDefault(false);
+  acg_list_devices_ = new QTableWidget(0, 2, p_eth_search_);
+  acg_list_devices_->setObjectName("ACG_List_Devices");
+  acg_list_devices_->setGeometry(16, 32, 417, 100);
+  auto* cb_find_all = new QCheckBox(p_eth_search_);
+  cb_find_all->setObjectName("CB_Find_All_Nevlar");
+  cb_find_all->setGeometry(16, 144, 280, 22);
+  p_eth_search_->hide();
+
+  p_button_ = add_panel(this, "P_Button", 48);
+  btn_cancel_ = new QPushButton(p_button_);
+  btn_cancel_->setObjectName("Btn_Cancel");
+  btn_cancel_->setGeometry(155, 10, 120, 28);
+  btn_update_ = new QPushButton(p_button_);
+  btn_update_->setObjectName("Btn_Update");
+  btn_update_->setGeometry(283, 10, 150, 28);
+  for (QPushButton* button : {btn_cancel_, btn_update_}) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
+  connect(btn_cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btn_update_, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
+
+  Lay_Out({p_serial_, p_options_});
+}
+
+TFBoot::~TFBoot() = default;
+
+void TFBoot::Set_Lang() {
+  const TextTable& texts = state_.texts;
+  if (Form_Type == update::kSerialDevice) {
+    setWindowTitle(qs(texts[1300]));
+    l_sw_desc_->setText(qs(texts[1301]));
+  } else if (Form_Type == update::kEthernetDevice) {
+    setWindowTitle(qs(texts[1302]));
+    l_sw_desc_->setText(qs(texts[1303]));
+  }
+  l_sw_desc_->adjustSize();
+  apply_texts(this, texts,
+              {{"L_IP_Address", TextBinding::Caption, 1306},
+               {"L_COM_Port", TextBinding::Caption, 1307},
+               {"L_List_Device", TextBinding::Caption, 1309},
+               {"Btn_Search", TextBinding::Caption, 1310},
+               {"CB_Find_All_Nevlar", TextBinding::Caption, 1313},
+               {"L_Update_Option", TextBinding::Caption, 1314},
+               {"CB_Update_Option_Read_Back", TextBinding::Caption, 1318},
+               {"Btn_Cancel", TextBinding::Caption, 1319},
+               {"Btn_Update", TextBinding::Caption, 1320},
+               {"E_IP1", TextBinding::Hint, 1321},
+               {"E_IP2", TextBinding::Hint, 1322},
+               {"E_IP3", TextBinding::Hint, 1323},
+               {"E_IP4", TextBinding::Hint, 1324},
+               {"CB_COM_Port", TextBinding::Hint, 1325},
+               {"Btn_COM_List", TextBinding::Hint, 1327},
+               {"Btn_Search", TextBinding::Hint, 1329},
+               {"ACG_List_Devices", TextBinding::Hint, 1330},
+               {"CB_Find_All_Nevlar", TextBinding::Hint, 1331},
+               {"CB_Update_Options", TextBinding::Hint, 1332},
+               {"CB_Update_Option_Read_Back", TextBinding::Hint, 1333},
+               {"Btn_Cancel", TextBinding::Hint, 1334},
+               {"Btn_Update", TextBinding::Hint, 1335}});
+  acg_list_devices_->setHorizontalHeaderLabels({qs(texts[1311]), qs(texts[1312])});
+  cb_update_options_->clear();
+  cb_update_options_->addItems({qs(texts[1315]), qs(texts[1316]), qs(texts[1317])});
+  cb_update_options_->setCurrentIndex(0);
+}
+
+void TFBoot::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TFBoot::FormShow() {
+  Set_Lang();
+  l_update_result_->clear();
+  for (QWidget* panel : {p_ip_address_, p_serial_, p_options_, p_eth_search_}) panel->hide();
+
+  // The stored option; a value outside the list leaves no entry selected.
+  const int option = state_.settings.updateoption;
+  cb_update_options_->setCurrentIndex(option >= 0 && option < cb_update_options_->count() ? option : -1);
+  cb_update_option_read_back_->setChecked(state_.settings.readback);
+
+  if (Form_Type == update::kEthernetDevice) {
+    Lay_Out({p_ip_address_, p_options_});
+    if (const auto parts = update::split_address(state_.settings.ipaddress)) {
+      for (std::size_t i = 0; i < 4; ++i) e_ip_[i]->setText(qs((*parts)[i]));
+    }
+    e_ip_[0]->setFocus();
+  } else {
+    Lay_Out({p_serial_, p_options_});
+    update_ComPort();
+    cb_com_port_->setFocus();
+  }
+}
+
+void TFBoot::Lay_Out(const std::vector<QWidget*>& panels) {
+  int top = p_title_->height();
+  for (QWidget* panel : panels) {
+    panel->move(0, top);
+    panel->show();
+    top += panel->height();
+  }
+  p_button_->move(0, top);
+  setFixedSize(kWidth, top + p_button_->height());
+}
+
+void TFBoot::update_ComPort() {
+  ports_ = port_lister_->ports();
+  cb_com_port_->clear();
+  for (const update::SerialPortEntry& port : ports_) cb_com_port_->addItem(qs(port.name));
+  cb_com_port_->setCurrentIndex(ports_.empty() ? -1 : 0);
+}
+
+bool TFBoot::eventFilter(QObject* watched, QEvent* event) {
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  const auto it = std::find(e_ip_.begin(), e_ip_.end(), edit);
+  if (edit != nullptr && it != e_ip_.end()) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QStringLiteral(".")) {
+      // "." moves on to the next byte instead of being typed.
+      if (std::next(it) != e_ip_.end()) (*std::next(it))->setFocus();
+      return true;
+    }
+    if (event->type() == QEvent::FocusIn) {
+      // Select the whole byte once the focus has settled, so typing replaces it.
+      QTimer::singleShot(0, edit, &QLineEdit::selectAll);
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+std::string TFBoot::address_text() const {
+  return update::join_address({utf8(e_ip_[0]->text()), utf8(e_ip_[1]->text()), utf8(e_ip_[2]->text()),
+                               utf8(e_ip_[3]->text())});
+}
+
+update::UpdateFolders TFBoot::folders() const {
+  const Workspace& workspace = state_.workspace;
+  return {path_utf8(workspace.program_dir()), path_utf8(workspace.master_dir()), path_utf8(workspace.conf_dir())};
+}
+
+bool TFBoot::Send_Ping() {
+  // The window keeps processing its messages while it waits for the answers.
+  const update::PingOutcome outcome =
+      update::Send_Ping(*echo_client_, address_text(), [] { QApplication::processEvents(); }, clock_);
+  ping_res_ = outcome.ping_res;
+  return outcome.reachable;
+}
+
+void TFBoot::Btn_UpdateClick() {
+  const update::Platform platform = update::Platform::current();
+  const int entry = cb_update_options_->currentIndex();
+  const bool read_back = cb_update_option_read_back_->isChecked();
+  if (Form_Type == update::kSerialDevice) {
+    state_.settings.updateoption = entry;
+    state_.settings.readback = read_back;
+    const int index = cb_com_port_->currentIndex();
+    const std::string name = utf8(cb_com_port_->currentText());
+    const std::string device = index >= 0 && static_cast<std::size_t>(index) < ports_.size() &&
+                                       ports_[static_cast<std::size_t>(index)].name == name
+                                   ? ports_[static_cast<std::size_t>(index)].device
+                                   : update::port_device(name, platform);
+    Start_Program(update::serial_update_call(device, entry, read_back, folders(), platform));
+  } else if (Form_Type == update::kEthernetDevice) {
+    btn_update_->setEnabled(false);  // no second start while the answers are awaited
+    const bool reachable = Send_Ping();
+    btn_update_->setEnabled(true);
+    if (!reachable) {
+      if (ping_res_ == 2) {
+        messages_.information(state_.texts[1336]);
+      } else {
+        messages_.error(state_.texts[1337]);
+      }
+      return;
+    }
+    state_.settings.ipaddress = address_text();
+    state_.settings.updateoption = entry;
+    state_.settings.readback = read_back;
+    Start_Program(update::ethernet_update_call(address_text(), entry, read_back, folders(), platform));
+  }
+  // Any other kind: nothing to do.
+}
+
+void TFBoot::Start_Program(const update::UpdaterCall& call) {
+  const std::vector<std::string> missing = update::missing_files(call);
+  if (!missing.empty()) {
+    std::string text = "The update cannot start. File not found:";
+    for (const std::string& file : missing) text += "\n" + file;
+    l_update_result_->setText(QStringLiteral("The updater was not started."));
+    messages_.error(text);
+    return;
+  }
+  l_update_result_->setText(QStringLiteral("The updater is running."));
+  QPointer<TFBoot> self(this);
+  const update::UpdaterRun run = process_runner_->run(call, [self](const update::UpdaterRun& late) {
+    if (self) self->Show_Result(late);
+  });
+  Show_Result(run);
+  if (run.state == update::UpdaterRun::State::NotStarted) {
+    messages_.error("The updater could not be started:\n" + call.program + "\n" + run.error);
+  }
+}
+
+void TFBoot::Show_Result(const update::UpdaterRun& run) {
+  using State = update::UpdaterRun::State;
+  switch (run.state) {
+    case State::NotStarted:
+      l_update_result_->setText(QStringLiteral("The updater was not started."));
+      break;
+    case State::Finished:
+      l_update_result_->setText(QStringLiteral("The updater ended with exit code %1.").arg(run.exit_code));
+      break;
+    case State::Crashed:
+      l_update_result_->setText(QStringLiteral("The updater ended abnormally."));
+      break;
+    case State::StillRunning:
+      l_update_result_->setText(QStringLiteral("The updater is still running."));
+      break;
+  }
+}
+
+}  // namespace tessary

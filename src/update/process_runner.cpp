@@ -1,1 +1,168 @@
-// placeholder
+#include "update/process_runner.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QStringList>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/qt_text.h"
+#include "model/file_io.h"
+
+namespace tessary::update {
+
+namespace {
+
+// The modal window shown while the updater runs. It cannot be closed: the wait
+// ends with the updater or at the limit.
+class WaitWindow : public QDialog {
+ public:
+  explicit WaitWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName("FWait");
+    setWindowTitle(QStringLiteral("Update Device"));
+    setWindowModality(Qt::ApplicationModal);
+    apply_window_style(this);
+    auto* layout = new QVBoxLayout(this);
+    auto* what = new QLabel(QStringLiteral("The updater is running. Please wait..."), this);
+    what->setObjectName("L_Wait");
+    elapsed_ = new QLabel(this);
+    elapsed_->setObjectName("L_Wait_Time");
+    layout->addWidget(what);
+    layout->addWidget(elapsed_);
+    setMinimumWidth(320);
+  }
+
+  void show_elapsed(qint64 ms) {
+    const qint64 seconds = ms / 1000;
+    elapsed_->setText(QStringLiteral("Elapsed time: %1:%2")
+                          .arg(seconds / 60)
+                          .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+  }
+
+  void finish() {
+    finishing_ = true;
+    close();
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (finishing_) {
+      QDialog::closeEvent(event);
+    } else {
+      event->ignore();
+    }
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape) return;  // no way out but the end of the wait
+    QDialog::keyPressEvent(event);
+  }
+  void reject() override {
+    if (finishing_) QDialog::reject();
+  }
+
+ private:
+  QLabel* elapsed_;
+  bool finishing_ = false;
+};
+
+UpdaterRun ended(const QProcess& process) {
+  UpdaterRun run;
+  if (process.exitStatus() == QProcess::CrashExit) {
+    run.state = UpdaterRun::State::Crashed;
+  } else {
+    run.state = UpdaterRun::State::Finished;
+    run.exit_code = process.exitCode();
+  }
+  return run;
+}
+
+}  // namespace
+
+QtProcessRunner::QtProcessRunner(QWidget* window, QObject* parent) : QObject(parent), window_(window) {}
+
+QtProcessRunner::~QtProcessRunner() {
+  // Destroying a QProcess kills its program; an updater that still writes to
+  // the device must go on, so its process object is let go instead.
+  for (QProcess* process : findChildren<QProcess*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (process->state() == QProcess::NotRunning) continue;
+    process->disconnect();
+    process->setParent(nullptr);
+  }
+}
+
+UpdaterRun QtProcessRunner::run(const UpdaterCall& call, std::function<void(const UpdaterRun&)> late) {
+  auto* process = new QProcess(this);
+  process->setProgram(qs(call.program));
+#ifdef Q_OS_WIN
+  // The updater's own runtime splits the text, exactly as it was built.
+  process->setNativeArguments(qs(call.parameter));
+#else
+  QStringList arguments;
+  for (const std::string& argument : call.arguments) arguments << qs(argument);
+  process->setArguments(arguments);
+#endif
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+
+  bool done = false;
+  QEventLoop loop;
+  QObject::connect(process, &QProcess::finished, &loop, [&] {
+    done = true;
+    loop.quit();
+  });
+
+  process->start();
+  if (!process->waitForStarted(10000)) {
+    UpdaterRun run;
+    run.error = utf8(process->errorString());
+    process->disconnect();
+    process->kill();
+    process->waitForFinished(1000);
+    delete process;
+    return run;
+  }
+
+  WaitWindow wait(window_);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  wait.show_elapsed(0);
+  QTimer tick;
+  tick.setInterval(100);
+  QObject::connect(&tick, &QTimer::timeout, &wait, [&] { wait.show_elapsed(elapsed.elapsed()); });
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+  if (!done) {
+    wait.show();
+    tick.start();
+    limit.start(limit_);
+    loop.exec();
+  }
+  tick.stop();
+  limit.stop();
+  wait.finish();
+
+  if (done || process->state() == QProcess::NotRunning) {
+    if (!done) process->waitForFinished(0);
+    const UpdaterRun run = ended(*process);
+    process->deleteLater();
+    return run;
+  }
+
+  // Given up waiting: the updater goes on, and is reported when it ends.
+  QObject::disconnect(process, &QProcess::finished, &loop, nullptr);
+  QObject::connect(process, &QProcess::finished, this, [process, late] {
+    if (late) late(ended(*process));
+    process->deleteLater();
+  });
+  UpdaterRun run;
+  run.state = UpdaterRun::State::StillRunning;
+  return run;
+}
+
+}  // namespace tessary::update

@@ -504,7 +504,13 @@ class WidgetTests : public QObject {
     TempDir dir;
     ConfigurationRun run(dir.path());
     write(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+    QString opened;
+    when_modal([&opened](QWidget* modal) {
+      opened = modal->objectName();
+      static_cast<QDialog*>(modal)->reject();
+    });
     QTest::mouseClick(run.find<QPushButton>("Btn_CreateBin"), Qt::LeftButton);
+    QCOMPARE(opened, QString("FBoot"));  // the update dialog opens after a good build
     QVERIFY(run.messages.shown.empty());
     const auto bin = run.state.workspace.image_dir();
     QCOMPARE(std::filesystem::file_size(bin / "bank_K.bin"), std::uintmax_t(79872));

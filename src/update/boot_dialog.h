@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "update/ping.h"
+#include "update/process_runner.h"
+#include "update/serial_ports.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+namespace tessary {
+
+struct AppState;
+class Messages;
+
+// The update dialog: the COM port (serial device) or the IP address (Ethernet
+// device) and the operation to do, then the external updater is started with
+// the firmware image and the configuration image and waited for.
+class TFBoot : public QDialog {
+  Q_OBJECT
+
+ public:
+  TFBoot(AppState& state, Messages& messages, QWidget* parent = nullptr);
+  ~TFBoot() override;
+
+  // The device kind the dialog is shown for: 0 serial, 1 Ethernet; set before
+  // every show (from the configuration's device type).
+  int Form_Type = 0;
+
+  void Set_Lang();
+
+  // The platform pieces, replaceable for tests; the dialog does not own them.
+  void set_echo_client(update::EchoClient* client) { echo_client_ = client; }
+  void set_process_runner(update::ProcessRunner* runner) { process_runner_ = runner; }
+  void set_port_lister(update::SerialPortLister* lister) { port_lister_ = lister; }
+  void set_clock(update::PingClock clock) { clock_ = std::move(clock); }
+
+  // The dialog's own updater runner, whose wait limit tests may shorten.
+  update::QtProcessRunner& default_process_runner() { return *own_runner_; }
+
+  // Result of the last echo (0 none, 1 answered with data, 2 without).
+  int ping_res() const { return ping_res_; }
+
+  void update_ComPort();
+  bool Send_Ping();
+  void Btn_UpdateClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormShow();
+  void Lay_Out(const std::vector<QWidget*>& panels);
+  std::string address_text() const;
+  update::UpdateFolders folders() const;
+  void Start_Program(const update::UpdaterCall& call);
+  void Show_Result(const update::UpdaterRun& run);
+
+  AppState& state_;
+  Messages& messages_;
+  int ping_res_ = 0;
+
+  std::unique_ptr<update::IcmpEchoClient> own_echo_;
+  std::unique_ptr<update::QtProcessRunner> own_runner_;
+  std::unique_ptr<update::QtSerialPortLister> own_lister_;
+  update::EchoClient* echo_client_;
+  update::ProcessRunner* process_runner_;
+  update::SerialPortLister* port_lister_;
+  update::PingClock clock_;
+  std::vector<update::SerialPortEntry> ports_;
+
+  QWidget* p_title_;
+  QLabel* l_sw_desc_;
+  QWidget* p_ip_address_;
+  std::array<QLineEdit*, 4> e_ip_;
+  QWidget* p_serial_;
+  QComboBox* cb_com_port_;
+  QPushButton* btn_com_list_;
+  QWidget* p_options_;
+  QComboBox* cb_update_options_;
+  QCheckBox* cb_update_option_read_back_;
+  QLabel* l_update_result_;
+  QWidget* p_eth_search_;
+  QTableWidget* acg_list_devices_;
+  QWidget* p_button_;
+  QPushButton* btn_cancel_;
+  QPushButton* btn_update_;
+};
+
+}  // namespace tessary
