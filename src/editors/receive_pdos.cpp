@@ -45,8 +45,8 @@ std::optional<std::int32_t> direct_form_position(const std::string& frame_cell) 
 
 ReceivePdosEditor::ReceivePdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
                                      Messages& messages)
-    : TableEditor(TableModel(kRows, receive_pdo_columns({}), kCobId, TableModel::KeyRule::TrimmedEmpty),
-                  {1026, 1031}, row_clipboard, texts, messages) {}
+    : PdoEditor(TableModel(kRows, receive_pdo_columns({}), kCobId, TableModel::KeyRule::TrimmedEmpty),
+                {1026, 1031}, row_clipboard, texts, messages, "transmit", kMnemonicWidth) {}
 
 void ReceivePdosEditor::reset() {
   // A fresh table also takes the offered frames as the frame column's items.
@@ -62,14 +62,8 @@ TableLoad ReceivePdosEditor::open_files(const std::filesystem::path& par_gen,
 TableLoad ReceivePdosEditor::open(const std::optional<std::string>& par_gen,
                                   const std::optional<std::string>& transmit_frames,
                                   const std::optional<std::string>& table_file) {
-  hard_type_ = par_gen ? parse_par_gen(*par_gen).device_type : 0;  // no settings yet: the serial device
-  TableRows frame_rows;
-  frames_load_ = read_frame_rows(transmit_frames, frame_rows);
-  frames_ = offered_transmit_frames(frame_rows, hard_type_);
+  start_pdo_opening(par_gen, transmit_frames, &offered_transmit_frames);
   reset();
-  start_opening();
-  lost_frame_rows_.clear();
-  lost_frames_reported_ = false;
   return load_rows(table_file, [this](int row, const TableRow& attributes) { load_row(row, attributes); });
 }
 
@@ -104,25 +98,6 @@ std::vector<std::string> ReceivePdosEditor::header_hints() const {
   std::vector<std::string> hints;
   for (const int text : ethernet_layout() ? ethernet : serial) hints.push_back(text_table()[text]);
   return hints;
-}
-
-int ReceivePdosEditor::mnemonic_width(const std::function<int(int position)>& column_width) const {
-  int width = kMnemonicWidth;
-  for (int position = 1; position < table().columns(); ++position) {
-    if (!column_visible(position)) width += column_width(position);
-  }
-  return width;
-}
-
-std::string ReceivePdosEditor::lost_frame_message() const {
-  return lost_frames_message(lost_frame_rows_, "transmit");
-}
-
-bool ReceivePdosEditor::report_lost_frames() {
-  if (lost_frame_rows_.empty() || lost_frames_reported_) return false;
-  lost_frames_reported_ = true;
-  messages().information(lost_frame_message());
-  return true;
 }
 
 bool ReceivePdosEditor::check() const {
@@ -169,10 +144,6 @@ std::string ReceivePdosEditor::file_text() const {
     rows.push_back(std::move(out));
   }
   return serialize_table(kRoot, rows);
-}
-
-WriteResult ReceivePdosEditor::save(const std::filesystem::path& table_file) const {
-  return write_file_atomic(table_file, file_text());
 }
 
 }  // namespace tessary

@@ -9,6 +9,7 @@
 
 #include "editors/frame_labels.h"
 #include "editors/receive_frames.h"
+#include "editors/pdo_editor.h"
 #include "editors/table_model.h"
 #include "model/file_io.h"
 
@@ -19,7 +20,7 @@ namespace tessary {
 // offers the enabled rows of the transmit frame file, read again at every
 // opening; a row stores only the frame's row number, or in the older direct form
 // (bit 15 set) a byte position shown as a bare number.
-class ReceivePdosEditor : public TableEditor {
+class ReceivePdosEditor : public PdoEditor {
  public:
   enum Column : int {
     kCobId = 1,
@@ -54,50 +55,22 @@ class ReceivePdosEditor : public TableEditor {
   TableLoad open_files(const std::filesystem::path& par_gen, const std::filesystem::path& transmit_frames,
                        const std::filesystem::path& table_file);
 
-  int hard_type() const { return hard_type_; }
-  bool ethernet_layout() const { return hard_type_ != 0; }
   // Start Byte and TimeOut are checked on the Ethernet device only.
-  bool checks_start_and_timeout() const { return hard_type_ == 1; }
-  bool column_visible(int position) const;
+  bool checks_start_and_timeout() const { return hard_type() == 1; }
+  bool column_visible(int position) const override;
   // The header hints of the displayed columns, in display order.
   std::vector<std::string> header_hints() const;
-  // The Mnemonic column's width, given the grid's width of a column position.
-  int mnemonic_width(const std::function<int(int position)>& column_width) const;
-
-  // The offered transmit frames in file order; their labels are the frame
-  // column's items.
-  const std::vector<OfferedFrame>& offered_frames() const { return frames_; }
-  const std::vector<std::string>& frame_items() const { return table().column(kFrame).items; }
-  // What the opening found of the transmit frame file.
-  TableLoad frames_load() const { return frames_load_; }
-  // The position of the offered frame with that number, or -1.
-  int find_frame(std::int32_t number) const { return find_offered_frame(frames_, number); }
-
-  // The rows whose stored frame is no longer offered and that therefore opened
-  // with an empty frame cell, and the message that tells the user so (empty
-  // when there are none).
-  const std::vector<int>& lost_frame_rows() const { return lost_frame_rows_; }
-  std::string lost_frame_message() const;
-  // Shows that message the first time it is called in an opening that has lost
-  // frames; true when it was shown.
-  bool report_lost_frames();
 
   // The checks of OK; shows the first broken rule and returns false.
   bool check() const;
 
   // The file as OK writes it.
-  std::string file_text() const;
-  WriteResult save(const std::filesystem::path& table_file) const;
+  std::string file_text() const override;
 
  private:
   void reset();
   void load_row(int row, const class TableRow& file_row);
 
-  int hard_type_ = 0;
-  std::vector<OfferedFrame> frames_;
-  TableLoad frames_load_ = TableLoad::NoFile;
-  std::vector<int> lost_frame_rows_;
-  bool lost_frames_reported_ = false;
 };
 
 }  // namespace tessary

@@ -37,8 +37,8 @@ bool within(const std::string& text, std::int32_t low, std::int32_t high) {
 
 TransmitPdosEditor::TransmitPdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
                                        Messages& messages)
-    : TableEditor(TableModel(kRows, transmit_pdo_columns({}), kCobId, TableModel::KeyRule::TrimmedEmpty), {934, 942},
-                  row_clipboard, texts, messages) {}
+    : PdoEditor(TableModel(kRows, transmit_pdo_columns({}), kCobId, TableModel::KeyRule::TrimmedEmpty), {934, 942},
+                row_clipboard, texts, messages, "receive", kMnemonicWidth) {}
 
 void TransmitPdosEditor::reset() {
   // A fresh table also takes the offered frames as the frame column's items.
@@ -54,14 +54,8 @@ TableLoad TransmitPdosEditor::open_files(const std::filesystem::path& par_gen,
 TableLoad TransmitPdosEditor::open(const std::optional<std::string>& par_gen,
                                    const std::optional<std::string>& receive_frames,
                                    const std::optional<std::string>& table_file) {
-  hard_type_ = par_gen ? parse_par_gen(*par_gen).device_type : 0;  // no settings yet: the serial device
-  TableRows frame_rows;
-  frames_load_ = read_frame_rows(receive_frames, frame_rows);
-  frames_ = offered_receive_frames(frame_rows, hard_type_);
+  start_pdo_opening(par_gen, receive_frames, &offered_receive_frames);
   reset();
-  start_opening();
-  lost_frame_rows_.clear();
-  lost_frames_reported_ = false;
   return load_rows(table_file, [this](int row, const TableRow& attributes) { load_row(row, attributes); });
 }
 
@@ -98,25 +92,6 @@ std::vector<std::string> TransmitPdosEditor::header_hints() const {
   std::vector<std::string> hints;
   for (const int text : ethernet_layout() ? ethernet : serial) hints.push_back(text_table()[text]);
   return hints;
-}
-
-int TransmitPdosEditor::mnemonic_width(const std::function<int(int position)>& column_width) const {
-  int width = kMnemonicWidth;
-  for (int position = 1; position < table().columns(); ++position) {
-    if (!column_visible(position)) width += column_width(position);
-  }
-  return width;
-}
-
-std::string TransmitPdosEditor::lost_frame_message() const {
-  return lost_frames_message(lost_frame_rows_, "receive");
-}
-
-bool TransmitPdosEditor::report_lost_frames() {
-  if (lost_frame_rows_.empty() || lost_frames_reported_) return false;
-  lost_frames_reported_ = true;
-  messages().information(lost_frame_message());
-  return true;
 }
 
 bool TransmitPdosEditor::check() const {
@@ -160,10 +135,6 @@ std::string TransmitPdosEditor::file_text() const {
     rows.push_back(std::move(out));
   }
   return serialize_table(kRoot, rows);
-}
-
-WriteResult TransmitPdosEditor::save(const std::filesystem::path& table_file) const {
-  return write_file_atomic(table_file, file_text());
 }
 
 }  // namespace tessary
