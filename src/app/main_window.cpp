@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
+#include <cstdlib>
 
 #include "app/messages.h"
 #include "app/product.h"
@@ -23,6 +24,10 @@
 #include "editors/server_sdo_dialog.h"
 #include "editors/transmit_frames_dialog.h"
 #include "image/image_builder.h"
+#include "options/about_dialog.h"
+#include "options/qt_http_client.h"
+#include "options/software_options_dialog.h"
+#include "options/version_check.h"
 #include "update/boot_dialog.h"
 #include "workspace/new_project_dialog.h"
 #include "workspace/open_conf_dialog.h"
@@ -30,6 +35,11 @@
 namespace tessary {
 
 namespace {
+
+// The first new-version check a minute after start, then every two hours.
+constexpr int kFirstVersionCheck = 60 * 1000;
+constexpr int kLaterVersionChecks = 2 * 60 * 60 * 1000;
+constexpr int kRetryVersionCheck = 1000;
 
 constexpr const char* kStepButtons[] = {
     "Btn_Prm_Gen",  "Btn_Receive_NMEA", "Btn_Rec_SDO",    "Btn_Rec_TPDO",
@@ -76,10 +86,9 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
   nevlar->adjustSize();
   connect(nevlar, &QLabel::linkActivated, this, &TFTessaryFirmWare::L_NevlarClick);
 
-  auto* update_notice = new QLabel(this);
-  update_notice->setObjectName("LL_Update");
-  update_notice->move(208, 19);
-  update_notice->hide();
+  ll_update_ = add_link_label(this, "LL_Update");
+  ll_update_->move(208, 19);
+  ll_update_->hide();
 
   auto* info = add_button("Btn_Info");
   info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
@@ -108,7 +117,10 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
 
   timer_update_ = new QTimer(this);
   timer_update_->setObjectName("Timer_Update");
-  timer_update_->setInterval(60000);
+  timer_update_->setInterval(kFirstVersionCheck);
+  connect(timer_update_, &QTimer::timeout, this, &TFTessaryFirmWare::Timer_UpdateTimer);
+  update_site_ = options::update_site(std::getenv("TESSARY_UPDATE_URL"));
+  http_ = std::make_unique<options::QtHttpClient>();
 
   // The layout is first computed for the serial device; showing the window
   // lays it out for the open configuration.
@@ -123,8 +135,10 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
   Show_Configuration_Names();
   Set_Lang();
 
+  about_ = new TFAbout(state_, this);
   new_project_ = new TFNew_Project(state_, messages_, this);
   open_conf_ = new TFOpenConf(state_, this);
+  soft_options_ = new TFSoftOptions(state_, messages_, *http_, update_site_, [this] { Change_Language(); }, this);
   par_gen_ = new TFParGen(state_, messages_, this);
   receive_frames_ = new TFReceiveNMEA2000(state_, messages_, this);
   transmit_frames_ = new TFTransmitNMEA2000(state_, messages_, this);
@@ -136,6 +150,8 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
   node_guarding_ = new TFDefine_NodeGuard(state_, messages_, this);
   boot_ = new TFBoot(state_, messages_, this);
 }
+
+TFTessaryFirmWare::~TFTessaryFirmWare() = default;
 
 QLabel* TFTessaryFirmWare::add_label(const char* name) {
   auto* label = new QLabel(this);
@@ -173,6 +189,23 @@ void TFTessaryFirmWare::Set_Lang() {
   }
   apply_texts(this, state_.texts,
               {{"Btn_New", B::Hint, 30}, {"Btn_Open", B::Hint, 31}, {"Btn_CreateBin", B::Hint, 42}});
+}
+
+void TFTessaryFirmWare::Change_Language() {
+  Set_Lang();
+  boot_->Set_Lang();
+  new_project_->Set_Lang();
+  open_conf_->Set_Lang();
+  soft_options_->Set_Lang();
+  par_gen_->Set_Lang();
+  receive_frames_->Set_Lang();
+  transmit_frames_->Set_Lang();
+  server_sdo_read_->Set_Lang();
+  server_sdo_write_->Set_Lang();
+  transmit_pdos_->Set_Lang();
+  receive_pdos_->Set_Lang();
+  sdo_client_->Set_Lang();
+  node_guarding_->Set_Lang();
 }
 
 void TFTessaryFirmWare::showEvent(QShowEvent* event) {
@@ -233,8 +266,20 @@ void TFTessaryFirmWare::Btn_Click(const QString& button) {
       Refresh_Device_Type();
       break;
     case MainAction::None:
-    case MainAction::About:            // the About box comes with the options issue
-    case MainAction::SoftwareOptions:  // so does the software options dialog
+      break;
+    case MainAction::About:
+      about_->exec();
+      break;
+    case MainAction::SoftwareOptions:
+      if (soft_options_->exec() == QDialog::Accepted) {
+        if (const WriteResult saved = save_settings(state_); !saved) messages_.error(saved.error);
+        timer_update_->setInterval(kFirstVersionCheck);
+        if (version_check_enabled(state_.settings)) {
+          timer_update_->start();
+        } else {
+          timer_update_->stop();
+        }
+      }
       break;
     case MainAction::ReceiveFrames:
       receive_frames_->exec();
@@ -307,6 +352,23 @@ void TFTessaryFirmWare::Create_EDS() {
       !written) {
     messages_.error(written.error);
   }
+}
+
+void TFTessaryFirmWare::Timer_UpdateTimer() {
+  timer_update_->stop();
+  if (http_->busy()) {
+    // The options dialog's check is running: ask again once it is done.
+    timer_update_->start(kRetryVersionCheck);
+    return;
+  }
+  if (soft_options_->Check_Version()) {
+    ll_update_->setText(link_markup(options::download_page_url(update_site_), state_.texts[kTextNewVersionLink]));
+    ll_update_->adjustSize();
+    ll_update_->show();
+  } else {
+    ll_update_->hide();
+  }
+  timer_update_->start(kLaterVersionChecks);
 }
 
 void TFTessaryFirmWare::L_NevlarClick() {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "app/main_window_logic.h"
@@ -27,6 +28,11 @@ class TFDefine_Server_SDO_Write;
 class TFDefine_Client_SDO;
 class TFDefine_NodeGuard;
 class TFBoot;
+class TFAbout;
+class TFSoftOptions;
+namespace options {
+class QtHttpClient;
+}
 
 // The main window: product identity, the open configuration and the workflow
 // as numbered steps. Every other window is a modal dialog opened from here.
@@ -36,8 +42,11 @@ class TFTessaryFirmWare : public QWidget {
  public:
   // Runs the start-up (folders, settings, language, last configuration) on state.
   TFTessaryFirmWare(AppState& state, Messages& messages, QWidget* parent = nullptr);
+  ~TFTessaryFirmWare() override;
 
   void Set_Lang();
+  // Re-labels every window after the text table was reloaded.
+  void Change_Language();
   int Hardware_Type() const { return hardware_type_; }
 
  protected:
@@ -54,6 +63,7 @@ class TFTessaryFirmWare : public QWidget {
   void Update_Device();
   void Create_EDS();
   void L_NevlarClick();
+  void Timer_UpdateTimer();
 
   QLabel* add_label(const char* name);
   QPushButton* add_button(const char* name);
@@ -65,6 +75,11 @@ class TFTessaryFirmWare : public QWidget {
   QLabel* l_name_conf_;
   QLabel* l_name_conf_l2_;
   QTimer* timer_update_;
+  QLabel* ll_update_;
+  std::string update_site_;
+  std::unique_ptr<options::QtHttpClient> http_;
+  TFAbout* about_;
+  TFSoftOptions* soft_options_;
   QFileDialog* save_eds_;
   TFNew_Project* new_project_;
   TFOpenConf* open_conf_;

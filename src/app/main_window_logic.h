@@ -61,5 +61,6 @@ enum class MainAction {
 MainAction main_button_action(std::string_view button, bool configuration_open);
 
 inline constexpr int kTextProjectNotValid = 18;
+inline constexpr int kTextNewVersionLink = 19;
 
 }  // namespace tessary

@@ -3,7 +3,10 @@
 #include <QColor>
 #include <QFont>
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QGroupBox>
+#include <QTabWidget>
+#include <QUrl>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -40,6 +43,18 @@ void style_description_label(QWidget* label) {
   label->setPalette(palette);
 }
 
+namespace {
+
+// The tab widget whose page the control is (a page sits in the tab widget's
+// stack), or nullptr.
+QTabWidget* tab_widget_of(QWidget* control) {
+  QWidget* stack = control->parentWidget();
+  auto* tabs = stack != nullptr ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+  return tabs != nullptr && tabs->indexOf(control) >= 0 ? tabs : nullptr;
+}
+
+}  // namespace
+
 void apply_texts(QWidget* window, const TextTable& texts, std::initializer_list<TextBinding> bindings) {
   for (const TextBinding& binding : bindings) {
     QWidget* control = *binding.object == '\0'
@@ -59,6 +74,8 @@ void apply_texts(QWidget* window, const TextTable& texts, std::initializer_list<
       button->setText(text);
     } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
       group->setTitle(text);
+    } else if (QTabWidget* tabs = tab_widget_of(control)) {
+      tabs->setTabText(tabs->indexOf(control), text);
     }
   }
 }
@@ -91,6 +108,20 @@ QLabel* add_title_panel(QWidget* dialog, int width) {
   description->move(16, 42);
   style_description_label(description);
   return description;
+}
+
+QLabel* add_link_label(QWidget* parent, const char* name) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::RichText);
+  label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  QObject::connect(label, &QLabel::linkActivated, label,
+                   [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); });
+  return label;
+}
+
+QString link_markup(std::string_view url, std::string_view text) {
+  return QStringLiteral("<a href=\"%1\">%2</a>").arg(qs(url).toHtmlEscaped(), qs(text).toHtmlEscaped());
 }
 
 }  // namespace tessary

@@ -22,7 +22,7 @@ inline QString qs(std::string_view utf8) {
 inline std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 // Where a window's text from the text table goes: the caption (window title,
-// label, button, check box or group box text) or the hint (tool tip) of the
+// label, button, check box, group box or tab page text) or the hint (tool tip) of the
 // control with that object name; an empty object name means the window itself.
 struct TextBinding {
   enum Target { Caption, Hint };
@@ -47,5 +47,10 @@ QPushButton* add_ok_cancel_buttons(QDialog* dialog, int width, int height);
 // The panel "P_Title" along the top of a dialog with the product code
 // ("L_SW_Code") and an empty description label ("L_SW_Desc"), which is returned.
 QLabel* add_title_panel(QWidget* dialog, int width);
+
+// A label that shows link markup and opens its links in the system's browser.
+QLabel* add_link_label(QWidget* parent, const char* name);
+// The markup of a link with a visible text, both escaped.
+QString link_markup(std::string_view url, std::string_view text);
 
 }  // namespace tessary

@@ -52,4 +52,12 @@ std::string to_upper_ascii(std::string_view text) {
   return result;
 }
 
+void sort_ignoring_case(std::vector<std::string>& names) {
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const std::string upper_a = to_upper_ascii(a);
+    const std::string upper_b = to_upper_ascii(b);
+    return upper_a != upper_b ? upper_a < upper_b : a < b;
+  });
+}
+
 }  // namespace tessary

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessary {
 
@@ -16,5 +17,9 @@ std::string strip_blanks(std::string_view text);
 bool iequals(std::string_view a, std::string_view b);
 bool istarts_with(std::string_view text, std::string_view prefix);
 std::string to_upper_ascii(std::string_view text);
+
+// Sorts names without regard to (ASCII) case; names equal but for case keep a
+// fixed order, so a listing is the same on every run.
+void sort_ignoring_case(std::vector<std::string>& names);
 
 }  // namespace tessary

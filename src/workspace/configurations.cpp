@@ -52,11 +52,7 @@ std::vector<std::string> list_configurations(const std::filesystem::path& projec
     std::error_code ignored;
     if (it->is_directory(ignored)) names.push_back(path_utf8(it->path().filename()));
   }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const std::string upper_a = to_upper_ascii(a);
-    const std::string upper_b = to_upper_ascii(b);
-    return upper_a != upper_b ? upper_a < upper_b : a < b;
-  });
+  sort_ignoring_case(names);
   return names;
 }
 

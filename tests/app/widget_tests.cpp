@@ -1,5 +1,4 @@
-// Drives the main window and the configuration dialogs through their object
-// names, with message boxes recorded instead of shown.
+// The main window and the configuration dialogs.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +24,7 @@
 #include "model/par_gen.h"
 #include "support/recording_messages.h"
 #include "support/temp_dir.h"
+#include "support/widget_run.h"
 #include "workspace/new_project_dialog.h"
 #include "workspace/open_conf_dialog.h"
 
@@ -43,56 +43,10 @@ using tessary::testing::TempDir;
 
 namespace {
 
-void write(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// One program run over a workspace folder.
-struct Run {
-  explicit Run(const std::filesystem::path& dir) : state(dir), window(state, messages) {
-    window.show();
-  }
-  ~Run() { window.close(); }
-
-  template <typename T>
-  T* find(const char* name) {
-    T* widget = window.findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr) qFatal("no widget %s", name);
-    return widget;
-  }
-  QString text(const char* label) { return find<QLabel>(label)->text(); }
-  bool visible(const char* name) { return find<QWidget>(name)->isVisible(); }
-
-  RecordingMessages messages;
-  AppState state;
-  TFTessaryFirmWare window;
-};
-
-// A run with one configuration open, for the editors.
-struct ConfigurationRun : Run {
-  static std::filesystem::path prepare(const std::filesystem::path& dir) {
-    std::filesystem::create_directories(dir / "PROJECTS" / "Plant" / "bin");
-    write(dir / "Tessary.xml",
-          "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
-    return dir;
-  }
-  explicit ConfigurationRun(const std::filesystem::path& dir) : Run(prepare(dir)) {}
-  std::filesystem::path par_gen() const { return state.workspace.files().par_gen; }
-};
-
-// Runs action once the modal dialog that the click opens is showing.
-void when_modal(std::function<void(QWidget*)> action) {
-  QTimer::singleShot(0, [action] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr) qFatal("no modal dialog is showing");
-    action(modal);
-    // A failed check inside the action returns early: close the dialog anyway so
-    // that the test goes on and reports it.
-    if (modal->isVisible()) {
-      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-    }
-  });
-}
+using tessary::testing::ConfigurationRun;
+using tessary::testing::Run;
+using tessary::testing::when_modal;
+using tessary::testing::write_text;
 
 }  // namespace
 
@@ -125,9 +79,9 @@ class WidgetTests : public QObject {
   void serialDeviceShowsSixSteps() {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "PROJECTS" / "Plant");
-    write(dir.path() / "PROJECTS" / "Plant" / "ParGen.xml",
+    write_text(dir.path() / "PROJECTS" / "Plant" / "ParGen.xml",
           "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter><!--SW_VERSION = 2.001-->");
-    write(dir.path() / "Tessary.xml",
+    write_text(dir.path() / "Tessary.xml",
           "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
     Run run(dir.path());
     QCOMPARE(run.text("L_Name_Conf"), QString("Opened Configuration of the Converter : "));
@@ -153,21 +107,17 @@ class WidgetTests : public QObject {
     }
   }
 
-  void iconButtonsOpenNoEditor() {
+  void iconButtonsOpenTheirBoxesWithoutAConfiguration() {
     TempDir dir;
-    ConfigurationRun run(dir.path());
-    for (const char* button : {"Btn_Info", "Btn_Opz"}) {
+    Run run(dir.path());
+    const std::pair<const char*, const char*> cases[] = {{"Btn_Info", "FAbout"}, {"Btn_Opz", "FSoftOptions"}};
+    for (const auto& [button, box] : cases) {
       QString opened;
-      QTimer::singleShot(50, [&opened] {
-        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-          opened = modal->objectName();
-          modal->reject();
-        }
-      });
+      when_modal([&opened](QWidget* modal) { opened = modal->objectName(); });
       QTest::mouseClick(run.find<QPushButton>(button), Qt::LeftButton);
-      QTest::qWait(100);
-      QCOMPARE(opened, QString());
+      QCOMPARE(opened, QString(box));
     }
+    QVERIFY(run.messages.shown.empty());
   }
 
   void newConfigurationRefusesBadNames() {
@@ -244,7 +194,7 @@ class WidgetTests : public QObject {
   void openConfigurationThroughTheMainWindow() {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "PROJECTS" / "Serial");
-    write(dir.path() / "PROJECTS" / "Serial" / "ParGen.xml",
+    write_text(dir.path() / "PROJECTS" / "Serial" / "ParGen.xml",
           "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
     Run run(dir.path());
     QCOMPARE(run.window.height(), 568);
@@ -268,7 +218,7 @@ class WidgetTests : public QObject {
   void openWithEmptyProjectsLeavesNoConfiguration() {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "PROJECTS" / "Plant");
-    write(dir.path() / "Tessary.xml",
+    write_text(dir.path() / "Tessary.xml",
           "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
     Run run(dir.path());
     QVERIFY(run.state.workspace.has_open_configuration());
@@ -312,9 +262,9 @@ class WidgetTests : public QObject {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "LANGUAGE");
     // UTF-8 with its byte-order mark; the pilcrow keeps the trailing blank.
-    write(dir.path() / "LANGUAGE" / "Italiano.lng",
+    write_text(dir.path() / "LANGUAGE" / "Italiano.lng",
           "\xEF\xBB\xBFSTR20 = Comunicazione\nSTR9 = ¶Nessuna ¶\n");
-    write(dir.path() / "Tessary.xml",
+    write_text(dir.path() / "Tessary.xml",
           "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
     Run run(dir.path());
     QCOMPARE(run.find<QPushButton>("Btn_Prm_Gen")->text(), QString("Comunicazione"));
@@ -374,7 +324,7 @@ class WidgetTests : public QObject {
   void communicationAddressTypedKeyByKey() {
     TempDir dir;
     ConfigurationRun run(dir.path());
-    write(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+    write_text(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
     auto* dialog = run.find<TFParGen>("FParGen");
     dialog->show();
     QApplication::setActiveWindow(dialog);
@@ -466,7 +416,7 @@ class WidgetTests : public QObject {
   void communicationIndexOutsideItsListIsWrittenValid() {
     TempDir dir;
     ConfigurationRun run(dir.path());
-    write(run.par_gen(),
+    write_text(run.par_gen(),
           "<GeneralParameter><Device_Type>5</Device_Type><BaudRateCAN>9</BaudRateCAN>"
           "<Baud_CANopen>-3</Baud_CANopen><Sent_TPDO>4</Sent_TPDO></GeneralParameter>");
     auto* dialog = run.find<TFParGen>("FParGen");
@@ -503,7 +453,7 @@ class WidgetTests : public QObject {
   void updateDeviceBuildsTheImageOrShowsTheError() {
     TempDir dir;
     ConfigurationRun run(dir.path());
-    write(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+    write_text(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
     QString opened;
     when_modal([&opened](QWidget* modal) {
       opened = modal->objectName();
@@ -515,7 +465,7 @@ class WidgetTests : public QObject {
     const auto bin = run.state.workspace.image_dir();
     QCOMPARE(std::filesystem::file_size(bin / "bank_K.bin"), std::uintmax_t(79872));
 
-    write(run.par_gen(), "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
+    write_text(run.par_gen(), "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
     QTest::mouseClick(run.find<QPushButton>("Btn_CreateBin"), Qt::LeftButton);
     QCOMPARE(run.messages.texts(), std::vector<std::string>{"ParGen.xml: element \"BaudRateCAN\" is missing"});
     QCOMPARE(std::filesystem::file_size(bin / "bank_K.bin"), std::uintmax_t(79872));  // nothing written
@@ -604,7 +554,7 @@ class WidgetTests : public QObject {
   void receiveUnreadableFileIsReportedOnOpen() {
     TempDir dir;
     ConfigurationRun run(dir.path());
-    write(run.state.workspace.files().receive_frames, "<Receive_Frames><row");
+    write_text(run.state.workspace.files().receive_frames, "<Receive_Frames><row");
     auto* dialog = run.find<TFReceiveNMEA2000>("FReceiveNMEA2000");
     dialog->show();
     QCOMPARE(run.messages.shown.size(), size_t(1));
@@ -617,7 +567,7 @@ class WidgetTests : public QObject {
   void transmitNoneSetsEightAndRecomputesStartBytes() {
     TempDir dir;
     ConfigurationRun run(dir.path());
-    write(run.state.workspace.files().transmit_frames,
+    write_text(run.state.workspace.files().transmit_frames,
           "<Receive_Frames>"
           "<row Enable=\"Y\" Priority=\"6\" New_PGN=\"1\" ID_DEV=\"1\" Protocol=\"Fast Packet\" Num_Bytes=\"20\"/>"
           "<row Enable=\"Y\" Priority=\"6\" New_PGN=\"2\" ID_DEV=\"1\" Protocol=\"None\" Num_Bytes=\"8\"/>"
@@ -662,8 +612,8 @@ class WidgetTests : public QObject {
   void transmitPdoPicksAFrameAndSavesItsNumber() {
     TempDir dir;
     ConfigurationRun run(dir.path());
-    write(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
-    write(run.state.workspace.files().receive_frames,
+    write_text(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+    write_text(run.state.workspace.files().receive_frames,
           "<Receive_Frames><row Enable=\"N\" New_PGN=\"0x1F801\" ID_DEV=\"1\"/>"
           "<row Enable=\"Y\" New_PGN=\"0x1F805\" ID_DEV=\"10\" MultiFrame=\"N\" FastPacket=\"N\"/></Receive_Frames>");
     auto* dialog = run.find<TFDefine_TPDO>("FDefine_TPDO");
@@ -709,7 +659,7 @@ class WidgetTests : public QObject {
   void pdoLostFramesAreToldOnce() {
     TempDir dir;
     ConfigurationRun run(dir.path());
-    write(run.state.workspace.files().transmit_pdos,
+    write_text(run.state.workspace.files().transmit_pdos,
           "<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"8\" Frame_J1939=\"4\" Start=\"1\"/></PDOJ1939>");
     auto* dialog = run.find<TFDefine_TPDO>("FDefine_TPDO");
     dialog->show();
@@ -731,7 +681,7 @@ class WidgetTests : public QObject {
     QVERIFY(!run.visible("L_Step_7"));
 
     // Cancel re-reads the device type too.
-    write(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+    write_text(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
     when_modal([](QWidget* modal) {
       QTest::mouseClick(modal->findChild<QPushButton*>("Btn_Cancel"), Qt::LeftButton);
     });

@@ -1,0 +1,142 @@
+#include "options/about_dialog.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QUrl>
+
+#include "app/product.h"
+#include "app/qt_text.h"
+#include "app/startup.h"
+#include "model/file_io.h"
+
+namespace tessary {
+
+namespace {
+
+constexpr int kWidth = 435;
+constexpr int kHeight = 162;
+constexpr int kCaptionLeft = 150;
+constexpr int kValueLeft = 255;
+
+// The maker's logo: a blue tile with the initial.
+QPixmap maker_logo() {
+  QPixmap logo(96, 96);
+  logo.fill(Qt::transparent);
+  QPainter painter(&logo);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(QColor(0x1f, 0x4e, 0x8c));
+  painter.setPen(Qt::NoPen);
+  painter.drawRoundedRect(QRectF(4, 4, 88, 88), 14, 14);
+  QFont font = painter.font();
+  font.setPixelSize(60);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(QRect(0, 0, 96, 96), Qt::AlignCenter, QStringLiteral("T"));
+  return logo;
+}
+
+}  // namespace
+
+TFAbout::TFAbout(const AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
+  setObjectName("FAbout");
+  setWindowTitle(QStringLiteral("About..."));
+  setFixedSize(kWidth, kHeight);
+  apply_window_style(this);
+
+  auto* image2 = new QLabel(this);
+  image2->setObjectName("Image2");
+  image2->setGeometry(32, 24, 96, 96);
+  image2->setPixmap(maker_logo());
+  image2->setCursor(Qt::PointingHandCursor);
+  image2->installEventFilter(this);
+
+  const auto add = [this](const char* name, int left, int top, const QString& text = {}) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(name);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+  };
+  QLabel* label1 = add("Label1", kCaptionLeft, 10, QStringLiteral("Software Tessary "));
+  QFont bold = label1->font();
+  bold.setBold(true);
+  bold.setPointSizeF(bold.pointSizeF() * 1.2);
+  label1->setFont(bold);
+  label1->adjustSize();
+  add("Label2", kCaptionLeft, 32);
+  add("Label6", kCaptionLeft, 52, QStringLiteral("Software Code : "));
+  add("Label9", kValueLeft, 52);
+  add("Label3", kCaptionLeft, 68, QStringLiteral("Version :"));
+  add("Label10", kValueLeft, 68);
+  add("Label8", kCaptionLeft, 84, QStringLiteral("Document Code :"));
+  add("Label12", kValueLeft, 84);
+  add("Label5", kCaptionLeft, 100, QStringLiteral("Language Ver :"));
+  add("Label7", kValueLeft, 100);
+  add("L_Workspace_Caption", kCaptionLeft, 116, QStringLiteral("Workspace :"));
+  add("L_Workspace", kValueLeft, 116);
+
+  QLabel* label4 = add("Label4", 32, 134, QString::fromLatin1(product::kVendorWebAddress));
+  QFont underlined = label4->font();
+  underlined.setUnderline(true);
+  label4->setFont(underlined);
+  QPalette blue = label4->palette();
+  blue.setColor(QPalette::WindowText, Qt::blue);
+  label4->setPalette(blue);
+  label4->adjustSize();
+  label4->setCursor(Qt::PointingHandCursor);
+  label4->installEventFilter(this);
+
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName("LbButton1");
+  ok->setGeometry(kWidth - 16 - 90, kHeight - 10 - 26, 90, 26);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TFAbout::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TFAbout::FormShow() {
+  const auto set = [this](const char* name, const QString& text) {
+    auto* label = findChild<QLabel*>(QString::fromLatin1(name));
+    label->setText(text);
+    label->adjustSize();
+  };
+  set("Label2", QString::fromLatin1(product::kDescription));
+  set("Label9", QString::fromLatin1(product::kProductCode));
+  set("Label10", QString::fromLatin1(product::kVersion));
+  set("Label12", QString::fromLatin1(product::kManualCode));
+  set("Label7", qs(state_.texts.version()));
+  // A long folder is shortened in the middle; the whole path is in the hint.
+  const QString workspace = qs(path_utf8(state_.workspace.program_dir()));
+  auto* workspace_label = findChild<QLabel*>(QStringLiteral("L_Workspace"));
+  const int room = kWidth - kValueLeft - 8;
+  workspace_label->setText(workspace_label->fontMetrics().elidedText(workspace, Qt::ElideMiddle, room));
+  workspace_label->setToolTip(workspace);
+  workspace_label->adjustSize();
+  setFixedSize(kWidth, kHeight);
+}
+
+bool TFAbout::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease &&
+      (watched->objectName() == QLatin1String("Image2") || watched->objectName() == QLatin1String("Label4"))) {
+    Label4Click();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFAbout::Label4Click() {
+  QDesktopServices::openUrl(QUrl(QString::fromLatin1(product::kVendorHomePage)));
+}
+
+}  // namespace tessary

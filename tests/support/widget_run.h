@@ -1,0 +1,71 @@
+#pragma once
+
+// Widget tests drive the real windows through their object names, with message
+// boxes recorded instead of shown.
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "support/recording_messages.h"
+
+namespace tessary::testing {
+
+inline void write_text(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// One program run over a workspace folder.
+struct Run {
+  explicit Run(const std::filesystem::path& dir) : state(dir), window(state, messages) { window.show(); }
+  ~Run() { window.close(); }
+
+  template <typename T>
+  T* find(const char* name) {
+    T* widget = window.findChild<T*>(QString::fromLatin1(name));
+    if (widget == nullptr) qFatal("no widget %s", name);
+    return widget;
+  }
+  QString text(const char* label) { return find<QLabel>(label)->text(); }
+  bool visible(const char* name) { return find<QWidget>(name)->isVisible(); }
+
+  RecordingMessages messages;
+  AppState state;
+  TFTessaryFirmWare window;
+};
+
+// A run with one configuration open, for the editors.
+struct ConfigurationRun : Run {
+  static std::filesystem::path prepare(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir / "PROJECTS" / "Plant" / "bin");
+    write_text(dir / "Tessary.xml",
+               "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+    return dir;
+  }
+  explicit ConfigurationRun(const std::filesystem::path& dir) : Run(prepare(dir)) {}
+  std::filesystem::path par_gen() const { return state.workspace.files().par_gen; }
+};
+
+// Runs action once the modal dialog that the click opens is showing.
+inline void when_modal(std::function<void(QWidget*)> action) {
+  QTimer::singleShot(0, [action] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) qFatal("no modal dialog is showing");
+    action(modal);
+    // A failed check inside the action returns early: close the dialog anyway so
+    // that the test goes on and reports it.
+    if (modal->isVisible()) {
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    }
+  });
+}
+
+}  // namespace tessary::testing
