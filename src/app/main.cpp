@@ -7,6 +7,7 @@
 #include "app/qt_messages.h"
 #include "app/qt_text.h"
 #include "app/startup.h"
+#include "workspace/shipped_files.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
       QDir(QApplication::applicationDirPath()).filesystemAbsolutePath();
   tessary::AppState state(
       tessary::Workspace::resolve_program_dir(executable_dir, std::getenv("TESSARY_HOME")));
+  const tessary::ShippedFolders shipped = tessary::find_shipped_folders(executable_dir);
+  state.shipped_language_dir = shipped.language_dir;
+  state.demo_dir = shipped.demo_dir;
   tessary::QtMessages messages;
 
   tessary::TFTessaryFirmWare main_window(state, messages);

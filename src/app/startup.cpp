@@ -1,23 +1,31 @@
 #include "app/startup.h"
 
+#include <optional>
 #include <system_error>
 
 #include "model/file_io.h"
+#include "workspace/shipped_files.h"
 
 namespace tessary {
 
 void start_up(AppState& state) {
   state.workspace.create_folders();
+  copy_missing_language_files(state.shipped_language_dir, state.workspace.language_dir());
   state.settings = read_settings_file(state.workspace.settings_file());
   state.settings.language =
       state.texts.select_language(state.workspace.language_dir(), state.settings.language);
 
+  // The first start: the demo shows what a finished configuration looks like.
+  const std::optional<std::string> demo =
+      install_demo_configuration(state.demo_dir, state.workspace.projects_dir());
   // The saved name comes from a file anyone can edit: only a plain folder name
   // under PROJECTS is reopened, so the editors never write outside it.
   const std::string& last = state.settings.projectname;
   std::error_code error;
-  if (is_single_path_element(last) &&
-      std::filesystem::is_directory(state.workspace.configuration_dir(last), error)) {
+  if (demo) {
+    state.workspace.open_configuration(*demo);
+  } else if (is_single_path_element(last) &&
+             std::filesystem::is_directory(state.workspace.configuration_dir(last), error)) {
     state.workspace.open_configuration(last);
   } else {
     state.workspace.close_configuration();

@@ -20,6 +20,11 @@ struct AppState {
   explicit AppState(std::filesystem::path program_dir) : workspace(std::move(program_dir)) {}
 
   Workspace workspace;
+  // What ships with the program (find_shipped_folders): the language files
+  // copied into the workspace's LANGUAGE folder where missing, and the demo
+  // configuration copied into an empty PROJECTS folder. Empty: none.
+  std::filesystem::path shipped_language_dir;
+  std::filesystem::path demo_dir;
   ProgramSettings settings;
   TextTable texts;
   std::vector<std::string> row_clipboard;
@@ -28,9 +33,11 @@ struct AppState {
   ServerSdoCopyBuffers sdo_copy;
 };
 
-// Start-up of the main window: creates the workspace folders, reads Tessary.xml,
-// loads the chosen language and reopens the configuration that was open at the
-// last close when its folder is still there.
+// Start-up of the main window: creates the workspace folders, adds the shipped
+// language files the workspace lacks, reads Tessary.xml, loads the chosen
+// language and reopens the configuration that was open at the last close when
+// its folder is still there. On a workspace without any configuration it first
+// copies the shipped demo configuration into PROJECTS and opens it.
 void start_up(AppState& state);
 
 // Writes Tessary.xml with the open configuration as the one to reopen.

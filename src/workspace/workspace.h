@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,18 @@ class Workspace {
  public:
   explicit Workspace(std::filesystem::path program_dir);
 
-  // The executable's folder, or the folder named by TESSARY_HOME when it is set
-  // and not empty.
+  // Whether the program may create files in a folder.
+  using WritableProbe = std::function<bool(const std::filesystem::path&)>;
+
+  // The folder named by TESSARY_HOME when it is set and not empty; else the
+  // executable's folder when the program may write there (a build tree, a
+  // program unpacked into a folder of its own); else, for an installed program,
+  // the per-user folder (user_data_dir). Without a per-user folder the
+  // executable's folder stays.
+  static std::filesystem::path resolve_program_dir(const std::filesystem::path& executable_dir,
+                                                   const char* tessary_home, const WritableProbe& writable,
+                                                   const std::filesystem::path& user_dir);
+  // The same with the real probe and this user's application-data folder.
   static std::filesystem::path resolve_program_dir(const std::filesystem::path& executable_dir,
                                                    const char* tessary_home);
 
@@ -38,7 +49,8 @@ class Workspace {
   std::filesystem::path language_dir() const { return program_dir_ / "LANGUAGE"; }
   std::filesystem::path settings_file() const { return program_dir_ / "Tessary.xml"; }
 
-  // Creates MASTER, PROJECTS and LANGUAGE where missing (one level each).
+  // Creates the program folder when it is missing (the per-user folder at the
+  // first start), then MASTER, PROJECTS and LANGUAGE where missing.
   void create_folders() const;
 
   // The open configuration: its name and folder are both empty when none is open.
@@ -63,5 +75,18 @@ class Workspace {
   std::filesystem::path conf_dir_;
   ConfigurationFiles files_;
 };
+
+// True when a file can be created in the folder: a probe file is made there and
+// removed again.
+bool folder_is_writable(const std::filesystem::path& folder);
+
+// Reads one environment variable; nullptr when it is not set.
+using EnvironmentLookup = std::function<const char*(const char*)>;
+
+// This user's application-data folder for the program: %APPDATA%\Tessary on
+// Windows; elsewhere $XDG_DATA_HOME/Tessary, or ~/.local/share/Tessary when
+// XDG_DATA_HOME is unset, empty or not absolute. Empty when the variables it
+// needs are missing.
+std::filesystem::path user_data_dir(const EnvironmentLookup& getenv);
 
 }  // namespace tessary

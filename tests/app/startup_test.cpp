@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
+#include "model/file_io.h"
 #include "support/temp_dir.h"
 
 namespace tessary {
@@ -88,6 +91,92 @@ TEST(StartUp, SaveRecordsTheOpenConfiguration) {
   AppState restarted(dir.path());
   start_up(restarted);
   EXPECT_EQ(restarted.workspace.conf_name(), "Plant");
+}
+
+// A shipped demo folder holding one configuration, Demo, with two files.
+std::filesystem::path make_shipped_demo(const std::filesystem::path& root) {
+  const std::filesystem::path demo = root / "DEMO";
+  std::filesystem::create_directories(demo / "Demo");
+  write(demo / "Demo" / "ParGen.xml", "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+  write(demo / "Demo" / "RCobDef.xml", "<Receive_Frames/>");
+  return demo;
+}
+
+std::vector<std::string> entries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(StartUp, FirstStartCopiesTheDemoAndOpensIt) {
+  testing::TempDir shipped;
+  testing::TempDir dir;
+  AppState state(dir.path());
+  state.demo_dir = make_shipped_demo(shipped.path());
+  start_up(state);
+
+  const std::filesystem::path demo = dir.path() / "PROJECTS" / "Demo";
+  EXPECT_EQ(entries(demo), (std::vector<std::string>{"ParGen.xml", "RCobDef.xml", "bin"}));
+  EXPECT_EQ(read_file(demo / "ParGen.xml"), read_file(state.demo_dir / "Demo" / "ParGen.xml"));
+  ASSERT_TRUE(state.workspace.has_open_configuration());
+  EXPECT_EQ(state.workspace.conf_name(), "Demo");
+  EXPECT_EQ(state.workspace.files().par_gen, demo / "ParGen.xml");
+  // Nothing else is left in the workspace, no temporary folder in particular.
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"LANGUAGE", "MASTER", "PROJECTS"}));
+
+  // The next start reopens it from the settings and copies nothing again.
+  ASSERT_TRUE(save_settings(state));
+  write(demo / "ParGen.xml", "changed by the user");
+  AppState restarted(dir.path());
+  restarted.demo_dir = state.demo_dir;
+  start_up(restarted);
+  EXPECT_EQ(restarted.workspace.conf_name(), "Demo");
+  EXPECT_EQ(read_file(demo / "ParGen.xml"), "changed by the user");
+}
+
+TEST(StartUp, NoDemoWhenAConfigurationExists) {
+  testing::TempDir shipped;
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "PROJECTS" / "Plant");
+  AppState state(dir.path());
+  state.demo_dir = make_shipped_demo(shipped.path());
+  start_up(state);
+  EXPECT_EQ(entries(dir.path() / "PROJECTS"), std::vector<std::string>{"Plant"});
+  EXPECT_FALSE(state.workspace.has_open_configuration());
+}
+
+TEST(StartUp, WithoutAShippedDemoStartUpGoesOn) {
+  testing::TempDir dir;
+  for (const std::filesystem::path& demo_dir : {std::filesystem::path(), dir.path() / "no such folder"}) {
+    AppState state(dir.path());
+    state.demo_dir = demo_dir;
+    start_up(state);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "PROJECTS"));
+    EXPECT_TRUE(entries(dir.path() / "PROJECTS").empty());
+    EXPECT_FALSE(state.workspace.has_open_configuration());
+    EXPECT_EQ(state.settings.language, "English");
+  }
+}
+
+TEST(StartUp, ShippedLanguageFilesJoinTheWorkspaceAndCanBeChosen) {
+  testing::TempDir shipped;
+  testing::TempDir dir;
+  write(shipped.path() / "Italiano.lng", "STR20 = Comunicazione\r\n");
+  write(shipped.path() / "Italiano.bmp", "BM");
+  std::filesystem::create_directories(dir.path() / "LANGUAGE");
+  write(dir.path() / "LANGUAGE" / "Italiano.bmp", "the user's own flag");
+  write(dir.path() / "Tessary.xml",
+        "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
+  AppState state(dir.path());
+  state.shipped_language_dir = shipped.path();
+  start_up(state);
+  EXPECT_EQ(state.settings.language, "Italiano");
+  EXPECT_EQ(state.texts[20], "Comunicazione");
+  EXPECT_EQ(read_file(dir.path() / "LANGUAGE" / "Italiano.lng"), read_file(shipped.path() / "Italiano.lng"));
+  EXPECT_EQ(read_file(dir.path() / "LANGUAGE" / "Italiano.bmp"), "the user's own flag");
 }
 
 TEST(StartUp, VersionCheckNeedsBothSettings) {

@@ -2,15 +2,81 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include "support/temp_dir.h"
 
 namespace tessary {
 namespace {
 
-TEST(Workspace, ProgramFolderIsTheExecutablesUnlessTessaryHomeNamesAnother) {
-  EXPECT_EQ(Workspace::resolve_program_dir("/opt/tessary/bin", nullptr), "/opt/tessary/bin");
-  EXPECT_EQ(Workspace::resolve_program_dir("/opt/tessary/bin", ""), "/opt/tessary/bin");
-  EXPECT_EQ(Workspace::resolve_program_dir("/opt/tessary/bin", "/home/u/tessary"), "/home/u/tessary");
+TEST(Workspace, ProgramFolderChoice) {
+  const std::filesystem::path exe = "/opt/tessary/bin";
+  const std::filesystem::path user = "/home/u/.local/share/Tessary";
+  struct Case {
+    const char* tessary_home;
+    bool exe_writable;
+    std::filesystem::path user_dir;
+    std::filesystem::path expected;
+  };
+  const Case cases[] = {
+      {nullptr, true, user, exe},                              // build tree, unpacked program
+      {"", true, user, exe},                                   // an empty TESSARY_HOME counts as unset
+      {nullptr, false, user, user},                            // installed program
+      {nullptr, false, {}, exe},                               // no per-user folder known
+      {"/home/u/tessary", false, user, "/home/u/tessary"},     // TESSARY_HOME wins
+      {"/home/u/tessary/../t", true, user, "/home/u/t"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::filesystem::path> probed;
+    const auto writable = [&](const std::filesystem::path& folder) {
+      probed.push_back(folder);
+      return c.exe_writable;
+    };
+    EXPECT_EQ(Workspace::resolve_program_dir(exe, c.tessary_home, writable, c.user_dir), c.expected)
+        << (c.tessary_home ? c.tessary_home : "(unset)") << " " << c.exe_writable;
+    for (const auto& folder : probed) EXPECT_EQ(folder, exe);
+  }
+  // With TESSARY_HOME set nothing is probed, so no file appears in the executable's folder.
+  EXPECT_EQ(Workspace::resolve_program_dir(exe, "/home/u/tessary"), "/home/u/tessary");
+}
+
+TEST(Workspace, UserDataFolder) {
+  struct Case {
+    const char* xdg_data_home;
+    const char* home;
+    std::filesystem::path expected;
+  };
+  const Case cases[] = {
+      {"/data/u", "/home/u", "/data/u/Tessary"},
+      {nullptr, "/home/u", "/home/u/.local/share/Tessary"},
+      {"", "/home/u/", "/home/u/.local/share/Tessary"},
+      {"relative/dir", "/home/u", "/home/u/.local/share/Tessary"},  // not absolute: ignored
+      {nullptr, nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    const auto getenv = [&c](const char* name) -> const char* {
+      if (std::string_view(name) == "XDG_DATA_HOME") return c.xdg_data_home;
+      if (std::string_view(name) == "HOME") return c.home;
+      return nullptr;
+    };
+    EXPECT_EQ(user_data_dir(getenv), c.expected) << (c.xdg_data_home ? c.xdg_data_home : "(unset)");
+  }
+}
+
+TEST(Workspace, WritableFolderProbeLeavesNothingBehind) {
+  testing::TempDir dir;
+  EXPECT_TRUE(folder_is_writable(dir.path()));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  EXPECT_FALSE(folder_is_writable(dir.path() / "missing"));
+}
+
+TEST(Workspace, CreateFoldersMakesAMissingProgramFolder) {
+  testing::TempDir dir;
+  Workspace workspace(dir.path() / "share" / "Tessary");
+  workspace.create_folders();
+  EXPECT_TRUE(std::filesystem::is_directory(workspace.projects_dir()));
+  EXPECT_TRUE(std::filesystem::is_directory(workspace.language_dir()));
 }
 
 TEST(Workspace, CreatesTheThreeFolders) {
