@@ -48,6 +48,11 @@ class ListDelegate : public QStyledItemDelegate {
 
 TableGridModel::TableGridModel(TableModel& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
 
+void TableGridModel::set_headers(const QStringList& headers) {
+  headers_ = headers;
+  if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
 void TableGridModel::refresh() {
   // Not a model reset: the cursor stays where it is.
   emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));

@@ -20,7 +20,8 @@ class TableGridModel : public QAbstractTableModel {
  public:
   explicit TableGridModel(TableModel& table, QObject* parent = nullptr);
 
-  void set_headers(const QStringList& headers) { headers_ = headers; }
+  // New header texts show at once, also after a language change.
+  void set_headers(const QStringList& headers);
   // The tool tip of a data column's header, by column position.
   void set_header_hint(std::function<QString(int position)> hint) { header_hint_ = std::move(hint); }
   // Every cell may have changed (a row command, a new opening).
