@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "support/files.h"
 #include "editors/node_guarding_dialog.h"
 #include "editors/sdo_client_dialog.h"
 #include "editors/server_sdo_dialog.h"
@@ -27,13 +28,10 @@ using tessary::TFDefine_Server_SDO_Read;
 using tessary::TFDefine_Server_SDO_Write;
 using tessary::testing::RecordingMessages;
 using tessary::testing::TempDir;
+using tessary::testing::write_file;
 using Kind = tessary::testing::RecordingMessages::Kind;
 
 namespace {
-
-void write(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 std::string read(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -111,9 +109,9 @@ class SdoWidgetTests : public QObject {
 
   void readSelectFrameCreateObjectAndOk() {
     Plant plant;
-    write(plant.files().par_gen, kSerialSettings);
+    write_file(plant.files().par_gen, kSerialSettings);
     // Row 1 is disabled, row 2 a Fast Packet frame keeping 20 bytes, row 3 a single frame.
-    write(plant.files().receive_frames,
+    write_file(plant.files().receive_frames,
           R"(<RCobDef><row Enable="N" New_PGN="0x1F800"/>)"
           R"(<row Enable="Y" New_PGN="0x1F801" ID_DEV="10" FastPacket="Y" NByte="20"/>)"
           R"(<row New_PGN="0x0F802" ID_DEV="3"/></RCobDef><!--SW_VERSION = 2.001-->)");
@@ -184,7 +182,7 @@ class SdoWidgetTests : public QObject {
 
   void readIndexOutOfRangeIsRefused() {
     Plant plant;
-    write(plant.files().receive_frames, R"(<RCobDef><row New_PGN="0x1F801"/></RCobDef>)");
+    write_file(plant.files().receive_frames, R"(<RCobDef><row New_PGN="0x1F801"/></RCobDef>)");
     TFDefine_Server_SDO_Read dialog(plant.state, plant.messages);
     dialog.show();
     find<QListWidget>(&dialog, "LB_NMEA2000_Frames")->setCurrentRow(0);
@@ -198,10 +196,10 @@ class SdoWidgetTests : public QObject {
 
   void readCancelWritesNothingAndTheNextShowReloads() {
     Plant plant;
-    write(plant.files().receive_frames, R"(<RCobDef><row New_PGN="0x1F801"/></RCobDef>)");
+    write_file(plant.files().receive_frames, R"(<RCobDef><row New_PGN="0x1F801"/></RCobDef>)");
     const std::string objects =
         R"(<RInfoCob><row NrPdo="1" Index="8192" SubIndex="0" Dimension="2" B1="1" B2="0" B3="0" B4="0"/></RInfoCob>)";
-    write(plant.files().server_sdo_read, objects);
+    write_file(plant.files().server_sdo_read, objects);
     TFDefine_Server_SDO_Read dialog(plant.state, plant.messages);
     dialog.show();
     find<QListWidget>(&dialog, "LB_NMEA2000_Frames")->setCurrentRow(0);
@@ -219,10 +217,10 @@ class SdoWidgetTests : public QObject {
 
   void readTellsOfDamagedRowsAndLeftOutObjects() {
     Plant plant;
-    write(plant.files().receive_frames,
+    write_file(plant.files().receive_frames,
           R"(<RCobDef><row New_PGN="0x1F801"/><row Enable="N" New_PGN="0x1F802"/></RCobDef>)");
     // Row 1 lacks B4; rows 2 and 3 belong to the disabled frame row 2.
-    write(plant.files().server_sdo_read,
+    write_file(plant.files().server_sdo_read,
           R"(<RInfoCob><row NrPdo="1" Index="0x2000" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0"/>)"
           R"(<row NrPdo="2" Index="0x2001" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0"/>)"
           R"(<row NrPdo="2" Index="0x2002" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0"/>)"
@@ -243,10 +241,10 @@ class SdoWidgetTests : public QObject {
 
   void writeCopyPasteSendOnWriteAcrossOpenings() {
     Plant plant;
-    write(plant.files().par_gen, kEthernetSettings);
-    write(plant.files().transmit_frames,
+    write_file(plant.files().par_gen, kEthernetSettings);
+    write_file(plant.files().transmit_frames,
           R"(<TCobDef><row New_PGN="0x1F801" ID_DEV="10" Num_Bytes="20"/><row New_PGN="0x1F802"/></TCobDef>)");
-    write(plant.files().server_sdo_write,
+    write_file(plant.files().server_sdo_write,
           R"(<DefineSDOServerTraJ1939><row NrPdo="1" Index="0x3000" SubIndex="0" Dimension="0")"
           R"( B1="1" B2="2" B3="3" B4="4" Send_SDO="1"/></DefineSDOServerTraJ1939>)");
     {
@@ -290,7 +288,7 @@ class SdoWidgetTests : public QObject {
 
   void aFailedSaveKeepsTheDialogOpen() {
     Plant plant;
-    write(plant.files().transmit_frames, R"(<TCobDef><row New_PGN="0x1F801"/></TCobDef>)");
+    write_file(plant.files().transmit_frames, R"(<TCobDef><row New_PGN="0x1F801"/></TCobDef>)");
     std::filesystem::create_directory(plant.files().server_sdo_write);  // cannot be replaced by a file
     TFDefine_Server_SDO_Write dialog(plant.state, plant.messages);
     dialog.show();
@@ -386,7 +384,7 @@ class SdoWidgetTests : public QObject {
 
   void nodeGuardingShortFrameFileGivesDefaults() {
     Plant plant;
-    write(plant.files().node_guard_frames,
+    write_file(plant.files().node_guard_frames,
           R"(<NG_NMEA_2000_Frames><row Priority="2" PGN="0x1F000" SourceAddress="9" Mnemonic="A"/>)"
           R"(<row Priority="0"/></NG_NMEA_2000_Frames>)");
     TFDefine_NodeGuard dialog(plant.state, plant.messages);
@@ -441,7 +439,7 @@ class SdoWidgetTests : public QObject {
     Plant plant;
     const std::string file = R"(<NMEA_2000_Frames_SDOClient><row PGN="0x1F010" Source_Address="4" Mnemonic="R"/>)"
                              R"(<row PGN="0x1F011"/><row PGN="0x1F012"/></NMEA_2000_Frames_SDOClient>)";
-    write(plant.files().sdo_client, file);
+    write_file(plant.files().sdo_client, file);
     TFDefine_Client_SDO dialog(plant.state, plant.messages);
     dialog.show();
     QCOMPARE(find<QLineEdit>(&dialog, "E_PGN_Req_Read")->text(), QString("0x1F010"));

@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,8 @@
 namespace tessary {
 namespace {
 
-void write(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing::folder_entries;
+using testing::write_file;
 
 TEST(StartUp, FirstStartCreatesFoldersAndOpensNothing) {
   testing::TempDir dir;
@@ -33,7 +33,7 @@ TEST(StartUp, FirstStartCreatesFoldersAndOpensNothing) {
 TEST(StartUp, ReopensTheLastConfigurationWhenItsFolderExists) {
   testing::TempDir dir;
   std::filesystem::create_directories(dir.path() / "PROJECTS" / "Plant");
-  write(dir.path() / "Tessary.xml",
+  write_file(dir.path() / "Tessary.xml",
         "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
   AppState state(dir.path());
   start_up(state);
@@ -47,9 +47,9 @@ TEST(StartUp, LastConfigurationThatCannotBeReopened) {
   testing::TempDir dir;
   std::filesystem::create_directories(dir.path() / "PROJECTS");
   std::filesystem::create_directories(dir.path() / "elsewhere");
-  write(dir.path() / "PROJECTS" / "file", "x");
+  write_file(dir.path() / "PROJECTS" / "file", "x");
   for (const char* name : {"Gone", "../elsewhere", "..", "file", ""}) {
-    write(dir.path() / "Tessary.xml", std::string("<Conf_Settings><lastproj><projectname>") + name +
+    write_file(dir.path() / "Tessary.xml", std::string("<Conf_Settings><lastproj><projectname>") + name +
                                           "</projectname></lastproj></Conf_Settings>");
     AppState state(dir.path());
     start_up(state);
@@ -59,7 +59,7 @@ TEST(StartUp, LastConfigurationThatCannotBeReopened) {
 
 TEST(StartUp, MissingLanguageFileFallsBackToEnglishAndIsSavedSo) {
   testing::TempDir dir;
-  write(dir.path() / "Tessary.xml",
+  write_file(dir.path() / "Tessary.xml",
         "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>");
   AppState state(dir.path());
   start_up(state);
@@ -71,8 +71,8 @@ TEST(StartUp, MissingLanguageFileFallsBackToEnglishAndIsSavedSo) {
 TEST(StartUp, LanguageFileOfTheSettingIsLoaded) {
   testing::TempDir dir;
   std::filesystem::create_directories(dir.path() / "LANGUAGE");
-  write(dir.path() / "LANGUAGE" / "Italiano.lng", "STR20 = Comunicazione\r\n");
-  write(dir.path() / "Tessary.xml",
+  write_file(dir.path() / "LANGUAGE" / "Italiano.lng", "STR20 = Comunicazione\r\n");
+  write_file(dir.path() / "Tessary.xml",
         "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
   AppState state(dir.path());
   start_up(state);
@@ -97,18 +97,9 @@ TEST(StartUp, SaveRecordsTheOpenConfiguration) {
 std::filesystem::path make_shipped_demo(const std::filesystem::path& root) {
   const std::filesystem::path demo = root / "DEMO";
   std::filesystem::create_directories(demo / "Demo");
-  write(demo / "Demo" / "ParGen.xml", "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
-  write(demo / "Demo" / "RCobDef.xml", "<Receive_Frames/>");
+  write_file(demo / "Demo" / "ParGen.xml", "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+  write_file(demo / "Demo" / "RCobDef.xml", "<Receive_Frames/>");
   return demo;
-}
-
-std::vector<std::string> entries(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 TEST(StartUp, FirstStartCopiesTheDemoAndOpensIt) {
@@ -119,17 +110,17 @@ TEST(StartUp, FirstStartCopiesTheDemoAndOpensIt) {
   start_up(state);
 
   const std::filesystem::path demo = dir.path() / "PROJECTS" / "Demo";
-  EXPECT_EQ(entries(demo), (std::vector<std::string>{"ParGen.xml", "RCobDef.xml", "bin"}));
+  EXPECT_EQ(folder_entries(demo), (std::vector<std::string>{"ParGen.xml", "RCobDef.xml", "bin"}));
   EXPECT_EQ(read_file(demo / "ParGen.xml"), read_file(state.demo_dir / "Demo" / "ParGen.xml"));
   ASSERT_TRUE(state.workspace.has_open_configuration());
   EXPECT_EQ(state.workspace.conf_name(), "Demo");
   EXPECT_EQ(state.workspace.files().par_gen, demo / "ParGen.xml");
   // Nothing else is left in the workspace, no temporary folder in particular.
-  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"LANGUAGE", "MASTER", "PROJECTS"}));
+  EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"LANGUAGE", "MASTER", "PROJECTS"}));
 
   // The next start reopens it from the settings and copies nothing again.
   ASSERT_TRUE(save_settings(state));
-  write(demo / "ParGen.xml", "changed by the user");
+  write_file(demo / "ParGen.xml", "changed by the user");
   AppState restarted(dir.path());
   restarted.demo_dir = state.demo_dir;
   start_up(restarted);
@@ -144,7 +135,7 @@ TEST(StartUp, NoDemoWhenAConfigurationExists) {
   AppState state(dir.path());
   state.demo_dir = make_shipped_demo(shipped.path());
   start_up(state);
-  EXPECT_EQ(entries(dir.path() / "PROJECTS"), std::vector<std::string>{"Plant"});
+  EXPECT_EQ(folder_entries(dir.path() / "PROJECTS"), std::vector<std::string>{"Plant"});
   EXPECT_FALSE(state.workspace.has_open_configuration());
 }
 
@@ -155,7 +146,7 @@ TEST(StartUp, WithoutAShippedDemoStartUpGoesOn) {
     state.demo_dir = demo_dir;
     start_up(state);
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "PROJECTS"));
-    EXPECT_TRUE(entries(dir.path() / "PROJECTS").empty());
+    EXPECT_TRUE(folder_entries(dir.path() / "PROJECTS").empty());
     EXPECT_FALSE(state.workspace.has_open_configuration());
     EXPECT_EQ(state.settings.language, "English");
   }
@@ -164,11 +155,11 @@ TEST(StartUp, WithoutAShippedDemoStartUpGoesOn) {
 TEST(StartUp, ShippedLanguageFilesJoinTheWorkspaceAndCanBeChosen) {
   testing::TempDir shipped;
   testing::TempDir dir;
-  write(shipped.path() / "Italiano.lng", "STR20 = Comunicazione\r\n");
-  write(shipped.path() / "Italiano.bmp", "BM");
+  write_file(shipped.path() / "Italiano.lng", "STR20 = Comunicazione\r\n");
+  write_file(shipped.path() / "Italiano.bmp", "BM");
   std::filesystem::create_directories(dir.path() / "LANGUAGE");
-  write(dir.path() / "LANGUAGE" / "Italiano.bmp", "the user's own flag");
-  write(dir.path() / "Tessary.xml",
+  write_file(dir.path() / "LANGUAGE" / "Italiano.bmp", "the user's own flag");
+  write_file(dir.path() / "Tessary.xml",
         "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
   AppState state(dir.path());
   state.shipped_language_dir = shipped.path();

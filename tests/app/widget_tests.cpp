@@ -46,7 +46,7 @@ namespace {
 using tessary::testing::ConfigurationRun;
 using tessary::testing::Run;
 using tessary::testing::when_modal;
-using tessary::testing::write_text;
+using tessary::testing::write_file;
 
 }  // namespace
 
@@ -79,9 +79,9 @@ class WidgetTests : public QObject {
   void serialDeviceShowsSixSteps() {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "PROJECTS" / "Plant");
-    write_text(dir.path() / "PROJECTS" / "Plant" / "ParGen.xml",
+    write_file(dir.path() / "PROJECTS" / "Plant" / "ParGen.xml",
           "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter><!--SW_VERSION = 2.001-->");
-    write_text(dir.path() / "Tessary.xml",
+    write_file(dir.path() / "Tessary.xml",
           "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
     Run run(dir.path());
     QCOMPARE(run.text("L_Name_Conf"), QString("Opened Configuration of the Converter : "));
@@ -194,7 +194,7 @@ class WidgetTests : public QObject {
   void openConfigurationThroughTheMainWindow() {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "PROJECTS" / "Serial");
-    write_text(dir.path() / "PROJECTS" / "Serial" / "ParGen.xml",
+    write_file(dir.path() / "PROJECTS" / "Serial" / "ParGen.xml",
           "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
     Run run(dir.path());
     QCOMPARE(run.window.height(), 568);
@@ -218,7 +218,7 @@ class WidgetTests : public QObject {
   void openWithEmptyProjectsLeavesNoConfiguration() {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "PROJECTS" / "Plant");
-    write_text(dir.path() / "Tessary.xml",
+    write_file(dir.path() / "Tessary.xml",
           "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
     Run run(dir.path());
     QVERIFY(run.state.workspace.has_open_configuration());
@@ -262,9 +262,9 @@ class WidgetTests : public QObject {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "LANGUAGE");
     // UTF-8 with its byte-order mark; the pilcrow keeps the trailing blank.
-    write_text(dir.path() / "LANGUAGE" / "Italiano.lng",
+    write_file(dir.path() / "LANGUAGE" / "Italiano.lng",
           "\xEF\xBB\xBFSTR20 = Comunicazione\nSTR9 = ¶Nessuna ¶\n");
-    write_text(dir.path() / "Tessary.xml",
+    write_file(dir.path() / "Tessary.xml",
           "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
     Run run(dir.path());
     QCOMPARE(run.find<QPushButton>("Btn_Prm_Gen")->text(), QString("Comunicazione"));
@@ -324,7 +324,7 @@ class WidgetTests : public QObject {
   void communicationAddressTypedKeyByKey() {
     TempDir dir;
     ConfigurationRun run(dir.path());
-    write_text(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+    write_file(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
     auto* dialog = run.find<TFParGen>("FParGen");
     dialog->show();
     QApplication::setActiveWindow(dialog);
@@ -416,7 +416,7 @@ class WidgetTests : public QObject {
   void communicationIndexOutsideItsListIsWrittenValid() {
     TempDir dir;
     ConfigurationRun run(dir.path());
-    write_text(run.par_gen(),
+    write_file(run.par_gen(),
           "<GeneralParameter><Device_Type>5</Device_Type><BaudRateCAN>9</BaudRateCAN>"
           "<Baud_CANopen>-3</Baud_CANopen><Sent_TPDO>4</Sent_TPDO></GeneralParameter>");
     auto* dialog = run.find<TFParGen>("FParGen");
@@ -453,7 +453,7 @@ class WidgetTests : public QObject {
   void updateDeviceBuildsTheImageOrShowsTheError() {
     TempDir dir;
     ConfigurationRun run(dir.path());
-    write_text(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+    write_file(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
     QString opened;
     when_modal([&opened](QWidget* modal) {
       opened = modal->objectName();
@@ -465,7 +465,7 @@ class WidgetTests : public QObject {
     const auto bin = run.state.workspace.image_dir();
     QCOMPARE(std::filesystem::file_size(bin / "bank_K.bin"), std::uintmax_t(79872));
 
-    write_text(run.par_gen(), "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
+    write_file(run.par_gen(), "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
     QTest::mouseClick(run.find<QPushButton>("Btn_CreateBin"), Qt::LeftButton);
     QCOMPARE(run.messages.texts(), std::vector<std::string>{"ParGen.xml: element \"BaudRateCAN\" is missing"});
     QCOMPARE(std::filesystem::file_size(bin / "bank_K.bin"), std::uintmax_t(79872));  // nothing written
@@ -554,7 +554,7 @@ class WidgetTests : public QObject {
   void receiveUnreadableFileIsReportedOnOpen() {
     TempDir dir;
     ConfigurationRun run(dir.path());
-    write_text(run.state.workspace.files().receive_frames, "<Receive_Frames><row");
+    write_file(run.state.workspace.files().receive_frames, "<Receive_Frames><row");
     auto* dialog = run.find<TFReceiveNMEA2000>("FReceiveNMEA2000");
     dialog->show();
     QCOMPARE(run.messages.shown.size(), size_t(1));
@@ -567,7 +567,7 @@ class WidgetTests : public QObject {
   void transmitNoneSetsEightAndRecomputesStartBytes() {
     TempDir dir;
     ConfigurationRun run(dir.path());
-    write_text(run.state.workspace.files().transmit_frames,
+    write_file(run.state.workspace.files().transmit_frames,
           "<Receive_Frames>"
           "<row Enable=\"Y\" Priority=\"6\" New_PGN=\"1\" ID_DEV=\"1\" Protocol=\"Fast Packet\" Num_Bytes=\"20\"/>"
           "<row Enable=\"Y\" Priority=\"6\" New_PGN=\"2\" ID_DEV=\"1\" Protocol=\"None\" Num_Bytes=\"8\"/>"
@@ -612,8 +612,8 @@ class WidgetTests : public QObject {
   void transmitPdoPicksAFrameAndSavesItsNumber() {
     TempDir dir;
     ConfigurationRun run(dir.path());
-    write_text(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
-    write_text(run.state.workspace.files().receive_frames,
+    write_file(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+    write_file(run.state.workspace.files().receive_frames,
           "<Receive_Frames><row Enable=\"N\" New_PGN=\"0x1F801\" ID_DEV=\"1\"/>"
           "<row Enable=\"Y\" New_PGN=\"0x1F805\" ID_DEV=\"10\" MultiFrame=\"N\" FastPacket=\"N\"/></Receive_Frames>");
     auto* dialog = run.find<TFDefine_TPDO>("FDefine_TPDO");
@@ -659,7 +659,7 @@ class WidgetTests : public QObject {
   void pdoLostFramesAreToldOnce() {
     TempDir dir;
     ConfigurationRun run(dir.path());
-    write_text(run.state.workspace.files().transmit_pdos,
+    write_file(run.state.workspace.files().transmit_pdos,
           "<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"8\" Frame_J1939=\"4\" Start=\"1\"/></PDOJ1939>");
     auto* dialog = run.find<TFDefine_TPDO>("FDefine_TPDO");
     dialog->show();
@@ -681,7 +681,7 @@ class WidgetTests : public QObject {
     QVERIFY(!run.visible("L_Step_7"));
 
     // Cancel re-reads the device type too.
-    write_text(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+    write_file(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
     when_modal([](QWidget* modal) {
       QTest::mouseClick(modal->findChild<QPushButton*>("Btn_Cancel"), Qt::LeftButton);
     });

@@ -1,4 +1,5 @@
 #include "cli/check_command.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,9 @@
 namespace tessary {
 namespace {
 
-using cli::Finding;
+using testing::write_file;
 
-void write(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
+using cli::Finding;
 
 // A small Ethernet device configuration that every editor and the image
 // builder accept: one receive frame with a transmit PDO and a read object, one
@@ -62,7 +61,7 @@ class CheckCommand : public ::testing::Test {
   void SetUp() override {
     conf_ = dir_.path() / "Plant";
     std::filesystem::create_directories(conf_);
-    for (const auto& [name, text] : clean_files()) write(conf_ / name, text);
+    for (const auto& [name, text] : clean_files()) write_file(conf_ / name, text);
   }
 
   struct Run {
@@ -119,7 +118,7 @@ struct BrokenRule {
 class CheckBrokenRule : public CheckCommand, public ::testing::WithParamInterface<BrokenRule> {};
 
 TEST_P(CheckBrokenRule, IsReportedWithFileAndRow) {
-  write(conf_ / GetParam().file, GetParam().text);
+  write_file(conf_ / GetParam().file, GetParam().text);
   const std::vector<Finding> findings = check();
   ASSERT_FALSE(findings.empty());
   EXPECT_EQ(cli::format_finding(findings.front()), GetParam().finding) << lines(findings);
@@ -175,19 +174,19 @@ TEST_F(CheckCommand, ValueTheImageBuilderRejects) {
   // The serial device's image wants a number where the editor takes any text.
   const auto serial = dir_.path() / "Serial";
   std::filesystem::create_directories(serial);
-  write(serial / "ParGen.xml", "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
-  write(serial / "TCobDef.xml",
+  write_file(serial / "ParGen.xml", "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
+  write_file(serial / "TCobDef.xml",
         "<Receive_Frames><row Enable=\"Y\" Priority=\"x\" New_PGN=\"0x1F801\" ID_DEV=\"1\"/></Receive_Frames>");
   EXPECT_EQ(lines(cli::check_configuration(serial)), "TCobDef.xml:1: attribute \"Priority\" is not a number (\"x\")\n");
 }
 
 TEST_F(CheckCommand, DanglingFrameReferences) {
   // The receive frame of the transmit PDO and of the read object is disabled.
-  write(conf_ / "RCobDef.xml",
+  write_file(conf_ / "RCobDef.xml",
         "<Receive_Frames><row Enable=\"N\" New_PGN=\"0x1F805\" ID_DEV=\"10\" StartByte=\"1\" NByte=\"8\"/>"
         "</Receive_Frames>");
   // The transmit frame file lost its row.
-  write(conf_ / "TCobDef.xml", "<Receive_Frames/>");
+  write_file(conf_ / "TCobDef.xml", "<Receive_Frames/>");
   EXPECT_EQ(lines(check()),
             "RInfoCob.xml: 1 server SDO object of RInfoCob.xml is not shown because the frame it belongs to is not "
             "in the list (row 1 of RCobDef.xml: disabled or missing). OK will remove it from RInfoCob.xml.\n"
@@ -205,16 +204,16 @@ TEST_F(CheckCommand, DanglingFrameReferences) {
 }
 
 TEST_F(CheckCommand, RowsTheNextOkDrops) {
-  write(conf_ / "RCobDef.xml",
+  write_file(conf_ / "RCobDef.xml",
         "<Receive_Frames><row Enable=\"Y\" New_PGN=\"0x1F805\" ID_DEV=\"10\" StartByte=\"1\" NByte=\"8\"/>"
         "<row Enable=\"Y\" New_PGN=\" \" Mnemonic=\"half\"/><row/>"
         "<row Enable=\"Y\" New_PGN=\"0x1F806\" ID_DEV=\"10\"/></Receive_Frames>");
   std::string nodes = "<Node_Guarding>";
   for (int i = 1; i <= 33; ++i) nodes += "<row NodeID=\"" + std::to_string(i) + "\" GuardTime=\"10\" LifeTimeFactor=\"3\"/>";
-  write(conf_ / "NodeGuard.xml", nodes + "</Node_Guarding>");
+  write_file(conf_ / "NodeGuard.xml", nodes + "</Node_Guarding>");
   std::string sdo_client = clean_files()[7].second;
   sdo_client.insert(sdo_client.find("</NMEA"), "<row/><row PGN=\"0x1EF00\"/>");
-  write(conf_ / "SDOClient.xml", sdo_client);
+  write_file(conf_ / "SDOClient.xml", sdo_client);
   EXPECT_EQ(lines(check()),
             "RCobDef.xml:2: its key cell is empty, so the table ends before this row and the next OK drops it\n"
             "RCobDef.xml:3: below the end of the table (it ends before row 2, whose key cell is empty); the next OK "
@@ -227,7 +226,7 @@ TEST_F(CheckCommand, RowsTheNextOkDrops) {
 }
 
 TEST_F(CheckCommand, MalformedFile) {
-  write(conf_ / "TCobDef.xml", "<Receive_Frames><row Enable=\"Y\"</Receive_Frames>");
+  write_file(conf_ / "TCobDef.xml", "<Receive_Frames><row Enable=\"Y\"</Receive_Frames>");
   const std::string not_read =
       "could not be read: not well-formed XML (Error parsing start element tag at byte 31); the editor opens an "
       "empty table and the next OK replaces the file";
@@ -260,7 +259,7 @@ TEST_F(CheckCommand, CommandLine) {
   EXPECT_EQ(missing.code, 2);
   EXPECT_EQ(missing.out, "");
   EXPECT_NE(missing.err.find("is not a configuration folder"), std::string::npos);
-  write(dir_.path() / "file.xml", "<x/>");
+  write_file(dir_.path() / "file.xml", "<x/>");
   EXPECT_EQ(run({path_utf8(dir_.path() / "file.xml")}).code, 2);
   EXPECT_EQ(run({}).code, 2);
   EXPECT_EQ(run({path_utf8(conf_), path_utf8(conf_)}).code, 2);

@@ -5,11 +5,14 @@
 #include <sstream>
 
 #include "cli/commands.h"
+#include "support/files.h"
 #include "model/file_io.h"
 #include "support/temp_dir.h"
 
 namespace tessary {
 namespace {
+
+using testing::write_file;
 
 struct CliRun {
   int code;
@@ -22,10 +25,6 @@ CliRun run(std::vector<std::string> args) {
   std::ostringstream err;
   const int code = cli::run(args, out, err);
   return {code, out.str(), err.str()};
-}
-
-void write(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
 TEST(Cli, VersionHelpAndUnknownCommands) {
@@ -44,7 +43,7 @@ TEST(Cli, ImageBuildsAndDumpLists) {
   testing::TempDir dir;
   const auto conf = dir.path() / "Plant";
   std::filesystem::create_directories(conf);
-  write(conf / "ParGen.xml", "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+  write_file(conf / "ParGen.xml", "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
   const CliRun built = run({"image", path_utf8(conf)});
   EXPECT_EQ(built.code, 0) << built.err;
   EXPECT_EQ(built.out, "Ethernet device image bin/bank_K.bin, 79872 bytes\n");
@@ -58,11 +57,11 @@ TEST(Cli, ImageBuildsAndDumpLists) {
   // A damaged checksum is pointed out.
   std::string bytes = read_file(conf / "bin" / "bank_K.bin").value();
   bytes[0x13000] = 7;
-  write(conf / "bin" / "bank_K.bin", bytes);
+  write_file(conf / "bin" / "bank_K.bin", bytes);
   EXPECT_NE(run({"dump", path_utf8(conf / "bin" / "bank_K.bin")}).out.find("WRONG"), std::string::npos);
 
-  write(conf / "ParGen.xml", "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
-  write(conf / "TCobDef.xml", "<Receive_Frames><row Priority=\"x\" New_PGN=\"1\" ID_DEV=\"1\"/></Receive_Frames>");
+  write_file(conf / "ParGen.xml", "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
+  write_file(conf / "TCobDef.xml", "<Receive_Frames><row Priority=\"x\" New_PGN=\"1\" ID_DEV=\"1\"/></Receive_Frames>");
   const CliRun failed = run({"image", path_utf8(conf)});
   EXPECT_EQ(failed.code, 1);
   EXPECT_NE(failed.err.find("TCobDef.xml, row 1"), std::string::npos) << failed.err;

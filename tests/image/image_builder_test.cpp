@@ -1,4 +1,5 @@
 #include "image/image_builder.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,7 @@
 namespace tessary {
 namespace {
 
-void write(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
+using testing::write_file;
 
 std::string contents(const std::filesystem::path& path) { return read_file(path).value_or("<missing>"); }
 
@@ -26,7 +25,7 @@ class ImageFiles : public ::testing::Test {
   }
 
   void set_device(const char* type) {
-    write(conf / "ParGen.xml",
+    write_file(conf / "ParGen.xml",
           std::string("<GeneralParameter><Device_Type>") + type +
               "</Device_Type><BaudRateCAN>4</BaudRateCAN><IDDev_CANopen>1</IDDev_CANopen>"
               "<Baud_CANopen>7</Baud_CANopen><Set_Ope_CANopen>0</Set_Ope_CANopen>"
@@ -57,7 +56,7 @@ TEST_F(ImageFiles, BothFilesAreWrittenTheOtherOneEmpty) {
 TEST_F(ImageFiles, BuildingTwiceGivesIdenticalFiles) {
   for (const char* type : {"0", "1"}) {
     set_device(type);
-    write(conf / "RCobDef.xml",
+    write_file(conf / "RCobDef.xml",
           "<Receive_Frames><row Enable=\"Y\" New_PGN=\"0x1F805\" ID_DEV=\"10\" MultiFrame=\"N\" FastPacket=\"Y\" "
           "StartByte=\"1\" NByte=\"20\" Delete=\"N\" TimeOut=\"0\" Mnemonic=\"\"/></Receive_Frames>");
     ASSERT_TRUE(write_image_files(conf / "bin", build()));
@@ -70,9 +69,9 @@ TEST_F(ImageFiles, BuildingTwiceGivesIdenticalFiles) {
 TEST_F(ImageFiles, NonNumericPriorityStopsASerialBuildButNotAnEthernetOne) {
   set_device("0");
   std::filesystem::create_directories(conf / "bin");
-  write(conf / "bin" / "bank.bin", "old serial");
-  write(conf / "bin" / "bank_K.bin", "old ethernet");
-  write(conf / "TCobDef.xml",
+  write_file(conf / "bin" / "bank.bin", "old serial");
+  write_file(conf / "bin" / "bank_K.bin", "old ethernet");
+  write_file(conf / "TCobDef.xml",
         "<Receive_Frames><row Enable=\"Y\" Priority=\"high\" New_PGN=\"0x1F805\" ID_DEV=\"10\"/></Receive_Frames>");
 
   const ImageBuild serial = build();

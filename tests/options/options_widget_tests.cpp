@@ -21,10 +21,11 @@
 #include "support/widget_run.h"
 #include "workspace/settings.h"
 
+using tessary::testing::find_child;
 using tessary::testing::Run;
 using tessary::testing::TempDir;
 using tessary::testing::when_modal;
-using tessary::testing::write_text;
+using tessary::testing::write_file;
 namespace fs = std::filesystem;
 
 namespace {
@@ -78,15 +79,8 @@ class VersionServer : public QObject {
 // A workspace with the given language files in LANGUAGE.
 fs::path language_workspace(const fs::path& dir, const std::vector<std::pair<std::string, std::string>>& files) {
   fs::create_directories(dir / "LANGUAGE");
-  for (const auto& [name, text] : files) write_text(dir / "LANGUAGE" / name, text);
+  for (const auto& [name, text] : files) write_file(dir / "LANGUAGE" / name, text);
   return dir;
-}
-
-template <typename T>
-T* child(QWidget* window, const char* name) {
-  T* widget = window->findChild<T*>(QString::fromLatin1(name));
-  if (widget == nullptr) qFatal("no widget %s", name);
-  return widget;
 }
 
 void click_label(QWidget* label) { QTest::mouseClick(label, Qt::LeftButton); }
@@ -111,10 +105,10 @@ class OptionsWidgetTests : public QObject {
     const QString box_before = run.text("L_Name_Conf");
     run.messages.answers = {true};
     when_modal([&](QWidget* options) {
-      QCOMPARE(child<QLabel>(options, "L_L1")->text(), QString("Nuovo"));
-      click_label(child<QLabel>(options, "L_L1"));
-      QCOMPARE(child<QLabel>(options, "L_Sel_Lang")->text(), QString("Selected Language : Nuovo"));
-      child<QPushButton>(options, "Btn_Cancel")->click();
+      QCOMPARE(find_child<QLabel>(options, "L_L1")->text(), QString("Nuovo"));
+      click_label(find_child<QLabel>(options, "L_L1"));
+      QCOMPARE(find_child<QLabel>(options, "L_Sel_Lang")->text(), QString("Selected Language : Nuovo"));
+      find_child<QPushButton>(options, "Btn_Cancel")->click();
     });
     run.find<QPushButton>("Btn_Opz")->click();
 
@@ -125,7 +119,7 @@ class OptionsWidgetTests : public QObject {
     QCOMPARE(par_gen->windowTitle(), QString("Comunicazione"));
     for (const char* expand : {"Btn_Select_Device_Expande", "Btn_NMEA2000_Expande", "Btn_CANopen_Expande",
                                "Btn_Ethernet_Expande"}) {
-      QCOMPARE(child<QPushButton>(par_gen, expand)->toolTip(), QString("Espandi"));
+      QCOMPARE(find_child<QPushButton>(par_gen, expand)->toolTip(), QString("Espandi"));
     }
     // The configuration box keeps its texts until a configuration is opened.
     QCOMPARE(run.text("L_Name_Conf"), box_before);
@@ -150,15 +144,15 @@ class OptionsWidgetTests : public QObject {
     Run run(language_workspace(dir.path(), {{"Nuovo.lng", language}}));
     run.messages.answers = {true};
     when_modal([&](QWidget* options) {
-      click_label(child<QLabel>(options, "L_L1"));
+      click_label(find_child<QLabel>(options, "L_L1"));
       QCOMPARE(options->windowTitle(), QString("T300"));
-      child<QPushButton>(options, "Btn_Cancel")->click();
+      find_child<QPushButton>(options, "Btn_Cancel")->click();
     });
     run.find<QPushButton>("Btn_Opz")->click();
     for (const auto& [name, index] : windows) {
-      QCOMPARE(child<QWidget>(&run.window, name)->windowTitle(), QString("T%1").arg(index));
+      QCOMPARE(find_child<QWidget>(&run.window, name)->windowTitle(), QString("T%1").arg(index));
     }
-    auto* receive_grid = child<QAbstractItemView>(child<QWidget>(&run.window, "FReceiveNMEA2000"), "ACG_Receive");
+    auto* receive_grid = find_child<QAbstractItemView>(find_child<QWidget>(&run.window, "FReceiveNMEA2000"), "ACG_Receive");
     QCOMPARE(receive_grid->model()->headerData(0, Qt::Horizontal).toString(),
              QString("H508"));
   }
@@ -168,9 +162,9 @@ class OptionsWidgetTests : public QObject {
     Run run(language_workspace(dir.path(), {{"Nuovo.lng", "STR20 = Imposta comunicazione\n"}}));
     run.messages.answers = {false};
     when_modal([&](QWidget* options) {
-      click_label(child<QLabel>(options, "I_L1")->isVisible() ? static_cast<QWidget*>(child<QLabel>(options, "I_L1"))
-                                                               : child<QLabel>(options, "L_L1"));
-      child<QPushButton>(options, "Btn_OK")->click();
+      click_label(find_child<QLabel>(options, "I_L1")->isVisible() ? static_cast<QWidget*>(find_child<QLabel>(options, "I_L1"))
+                                                               : find_child<QLabel>(options, "L_L1"));
+      find_child<QPushButton>(options, "Btn_OK")->click();
     });
     run.find<QPushButton>("Btn_Opz")->click();
     QCOMPARE(run.find<QPushButton>("Btn_Prm_Gen")->text(), QString("Set Communication"));
@@ -182,8 +176,8 @@ class OptionsWidgetTests : public QObject {
     Run run(language_workspace(dir.path(), {{"Nuovo.lng", "STR20 = Imposta comunicazione\n"}}));
     run.messages.answers = {true};
     when_modal([&](QWidget* options) {
-      click_label(child<QLabel>(options, "L_L1"));
-      child<QPushButton>(options, "Btn_OK")->click();
+      click_label(find_child<QLabel>(options, "L_L1"));
+      find_child<QPushButton>(options, "Btn_OK")->click();
     });
     run.find<QPushButton>("Btn_Opz")->click();
     QCOMPARE(run.state.settings.language, std::string("Nuovo"));
@@ -202,28 +196,28 @@ class OptionsWidgetTests : public QObject {
                     fs::perm_options::remove);
     Run run(dir.path());
     when_modal([&](QWidget* options) {
-      auto* prev = child<QPushButton>(options, "Btn_Prev");
-      auto* next = child<QPushButton>(options, "Btn_Next");
-      auto* page = child<QLabel>(options, "L_Page_Lang");
+      auto* prev = find_child<QPushButton>(options, "Btn_Prev");
+      auto* next = find_child<QPushButton>(options, "Btn_Next");
+      auto* page = find_child<QLabel>(options, "L_Page_Lang");
       QCOMPARE(page->text(), QString("Page 1 / 3"));
       QVERIFY(prev->isHidden());
       QVERIFY(!next->isHidden());
-      QCOMPARE(child<QLabel>(options, "L_L6")->text(), QString("Lang15"));
+      QCOMPARE(find_child<QLabel>(options, "L_L6")->text(), QString("Lang15"));
       next->click();
       next->click();
       QCOMPARE(page->text(), QString("Page 3 / 3"));
       QVERIFY(!prev->isHidden());
       QVERIFY(next->isHidden());
-      QCOMPARE(child<QLabel>(options, "L_L1")->text(), QString("Lang22"));
-      QVERIFY(!child<QLabel>(options, "L_L1")->isHidden());
+      QCOMPARE(find_child<QLabel>(options, "L_L1")->text(), QString("Lang22"));
+      QVERIFY(!find_child<QLabel>(options, "L_L1")->isHidden());
       // The default flag is an empty, unreadable picture: the slot shows no flag
       // but keeps its name.
       for (const char* hidden : {"L_L2", "L_L3", "L_L4", "L_L5", "L_L6", "I_L2", "I_L6"}) {
-        QVERIFY2(child<QWidget>(options, hidden)->isHidden(), hidden);
+        QVERIFY2(find_child<QWidget>(options, hidden)->isHidden(), hidden);
       }
       prev->click();
       QCOMPARE(page->text(), QString("Page 2 / 3"));
-      child<QPushButton>(options, "Btn_Cancel")->click();
+      find_child<QPushButton>(options, "Btn_Cancel")->click();
     });
     run.find<QPushButton>("Btn_Opz")->click();
   }
@@ -232,13 +226,13 @@ class OptionsWidgetTests : public QObject {
     TempDir dir;
     Run run(dir.path());
     when_modal([&](QWidget* options) {
-      QCOMPARE(child<QLabel>(options, "L_Page_Lang")->text(), QString("Page 1 / 0"));
-      QVERIFY(!child<QPushButton>(options, "Btn_Next")->isHidden());
-      child<QPushButton>(options, "Btn_Next")->click();
-      QCOMPARE(child<QLabel>(options, "L_Page_Lang")->text(), QString("Page 1 / 0"));
-      QVERIFY(child<QLabel>(options, "L_L1")->isHidden());
-      QVERIFY(child<QLabel>(options, "I_L1")->isHidden());
-      child<QPushButton>(options, "Btn_Cancel")->click();
+      QCOMPARE(find_child<QLabel>(options, "L_Page_Lang")->text(), QString("Page 1 / 0"));
+      QVERIFY(!find_child<QPushButton>(options, "Btn_Next")->isHidden());
+      find_child<QPushButton>(options, "Btn_Next")->click();
+      QCOMPARE(find_child<QLabel>(options, "L_Page_Lang")->text(), QString("Page 1 / 0"));
+      QVERIFY(find_child<QLabel>(options, "L_L1")->isHidden());
+      QVERIFY(find_child<QLabel>(options, "I_L1")->isHidden());
+      find_child<QPushButton>(options, "Btn_Cancel")->click();
     });
     run.find<QPushButton>("Btn_Opz")->click();
   }
@@ -248,10 +242,10 @@ class OptionsWidgetTests : public QObject {
     Run run(dir.path());
     run.state.settings.enable_update = true;
     when_modal([&](QWidget* options) {
-      auto* internet = child<QCheckBox>(options, "CB_En_Con");
-      auto* update = child<QCheckBox>(options, "CB_Update");
-      auto* check = child<QPushButton>(options, "Btn_Check_Update");
-      QCOMPARE(child<QTabWidget>(options, "PC_Options")->currentWidget()->objectName(), QString("TS_Language"));
+      auto* internet = find_child<QCheckBox>(options, "CB_En_Con");
+      auto* update = find_child<QCheckBox>(options, "CB_Update");
+      auto* check = find_child<QPushButton>(options, "Btn_Check_Update");
+      QCOMPARE(find_child<QTabWidget>(options, "PC_Options")->currentWidget()->objectName(), QString("TS_Language"));
       QVERIFY(!internet->isChecked());
       QVERIFY(update->isChecked());
       QVERIFY(!update->isEnabled());
@@ -260,8 +254,8 @@ class OptionsWidgetTests : public QObject {
       QVERIFY(update->isEnabled());
       QVERIFY(check->isEnabled());
       internet->click();
-      child<QCheckBox>(options, "CB_DoubleClick_Auto_Size")->click();
-      child<QPushButton>(options, "Btn_OK")->click();
+      find_child<QCheckBox>(options, "CB_DoubleClick_Auto_Size")->click();
+      find_child<QPushButton>(options, "Btn_OK")->click();
     });
     run.find<QPushButton>("Btn_Opz")->click();
     QVERIFY(run.state.settings.enable_update);
@@ -275,9 +269,9 @@ class OptionsWidgetTests : public QObject {
     Run run(dir.path());
     QVERIFY(!run.window.findChild<QTimer*>("Timer_Update")->isActive());
     when_modal([&](QWidget* options) {
-      child<QCheckBox>(options, "CB_En_Con")->click();
-      child<QCheckBox>(options, "CB_Update")->click();
-      child<QPushButton>(options, "Btn_OK")->click();
+      find_child<QCheckBox>(options, "CB_En_Con")->click();
+      find_child<QCheckBox>(options, "CB_Update")->click();
+      find_child<QPushButton>(options, "Btn_OK")->click();
     });
     run.find<QPushButton>("Btn_Opz")->click();
     auto* timer = run.window.findChild<QTimer*>("Timer_Update");
@@ -296,14 +290,14 @@ class OptionsWidgetTests : public QObject {
              {"VER. 2.001", "No Update Available"}}) {
       server_.answer(200, answer);
       when_modal([&](QWidget* options) {
-        auto* result = child<QLabel>(options, "LL_Check_Update");
+        auto* result = find_child<QLabel>(options, "LL_Check_Update");
         QVERIFY(result->isHidden());
-        child<QPushButton>(options, "Btn_Check_Update")->click();
+        find_child<QPushButton>(options, "Btn_Check_Update")->click();
         QVERIFY(!result->isHidden());
         QVERIFY2(result->text().contains(expected), qPrintable(result->text()));
         QCOMPARE(result->text().contains(server_.url() + "/Home/download/download.asp#XH73958"),
                  answer == "VER. 2.002");
-        child<QPushButton>(options, "Btn_Cancel")->click();
+        find_child<QPushButton>(options, "Btn_Cancel")->click();
       });
       run.find<QPushButton>("Btn_Opz")->click();
     }
@@ -386,13 +380,13 @@ class OptionsWidgetTests : public QObject {
     when_modal([&](QWidget* about) {
       QCOMPARE(about->windowTitle(), QString("About..."));
       QCOMPARE(about->size(), QSize(435, 162));
-      QCOMPARE(child<QLabel>(about, "Label2")->text(), QString("NMEA 2000 / CANopen - Converter"));
-      QCOMPARE(child<QLabel>(about, "Label9")->text(), QString("XS73958"));
-      QCOMPARE(child<QLabel>(about, "Label10")->text(), QString("2.001"));
-      QCOMPARE(child<QLabel>(about, "Label12")->text(), QString("XM73958"));
-      QCOMPARE(child<QLabel>(about, "Label7")->text(), QString("1.7"));
-      QCOMPARE(child<QLabel>(about, "L_Workspace")->toolTip(), QString::fromStdString(dir.path().string()));
-      child<QPushButton>(about, "LbButton1")->click();
+      QCOMPARE(find_child<QLabel>(about, "Label2")->text(), QString("NMEA 2000 / CANopen - Converter"));
+      QCOMPARE(find_child<QLabel>(about, "Label9")->text(), QString("XS73958"));
+      QCOMPARE(find_child<QLabel>(about, "Label10")->text(), QString("2.001"));
+      QCOMPARE(find_child<QLabel>(about, "Label12")->text(), QString("XM73958"));
+      QCOMPARE(find_child<QLabel>(about, "Label7")->text(), QString("1.7"));
+      QCOMPARE(find_child<QLabel>(about, "L_Workspace")->toolTip(), QString::fromStdString(dir.path().string()));
+      find_child<QPushButton>(about, "LbButton1")->click();
     });
     run.find<QPushButton>("Btn_Info")->click();
     QVERIFY(run.window.findChild<tessary::TFAbout*>()->isHidden());

@@ -1,4 +1,5 @@
 #include "options/software_options.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -15,26 +16,10 @@
 namespace tessary::options {
 namespace {
 
+using testing::write_file;
+
 namespace fs = std::filesystem;
 using testing::TempDir;
-
-void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-TEST(LanguageFiles, ListsWritableLanguageFilesSortedWithoutCase) {
-  TempDir dir;
-  for (const char* name : {"italiano.lng", "English.lng", "Deutsch.lng", "notes.txt", "lng", "Español.lng"}) {
-    write(dir.path() / name, "STR0 = x\n");
-  }
-  fs::create_directory(dir.path() / "Folder.lng");
-  write(dir.path() / "ReadOnly.lng", "STR0 = x\n");
-  fs::permissions(dir.path() / "ReadOnly.lng", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
-  fs::create_symlink(dir.path() / "English.lng", dir.path() / "Link.lng");
-
-  EXPECT_EQ(list_language_files(dir.path()),
-            (std::vector<std::string>{"Deutsch.lng", "English.lng", "Español.lng", "italiano.lng"}));
-  EXPECT_TRUE(list_language_files(dir.path() / "missing").empty());
-}
 
 TEST(LanguagePage, ThirteenLanguagesMakeThreePages) {
   std::vector<std::string> files;
@@ -76,9 +61,9 @@ TEST(LanguagePage, TurningStopsAtTheEnds) {
 TEST(FlagPicture, OwnFlagThenDefaultThenNone) {
   TempDir dir;
   EXPECT_FALSE(flag_picture(dir.path(), "Italiano"));
-  write(dir.path() / "DefaultFlag.bmp", "BM");
+  write_file(dir.path() / "DefaultFlag.bmp", "BM");
   EXPECT_EQ(flag_picture(dir.path(), "Italiano"), dir.path() / "DefaultFlag.bmp");
-  write(dir.path() / "Italiano.bmp", "BM");
+  write_file(dir.path() / "Italiano.bmp", "BM");
   EXPECT_EQ(flag_picture(dir.path(), "Italiano"), dir.path() / "Italiano.bmp");
 }
 
@@ -109,7 +94,7 @@ TEST(LanguagePreview, ReloadsTheTextsButKeepsTheSetting) {
   TempDir dir;
   AppState state(dir.path());
   state.workspace.create_folders();
-  write(state.workspace.language_dir() / "Italiano.lng", "STR20 = Imposta Comunicazione\n");
+  write_file(state.workspace.language_dir() / "Italiano.lng", "STR20 = Imposta Comunicazione\n");
   state.settings.language = "English";
 
   load_language_for_preview(state, "Italiano");

@@ -9,18 +9,22 @@
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "support/files.h"
 #include "support/recording_messages.h"
 
 namespace tessary::testing {
 
-inline void write_text(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
+// The widget with that object name under parent; a test cannot go on without it.
+template <typename T>
+T* find_child(const QObject* parent, const char* name) {
+  T* widget = parent->findChild<T*>(QString::fromLatin1(name));
+  if (widget == nullptr) qFatal("no widget %s", name);
+  return widget;
 }
 
 // One program run over a workspace folder.
@@ -30,9 +34,7 @@ struct Run {
 
   template <typename T>
   T* find(const char* name) {
-    T* widget = window.findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr) qFatal("no widget %s", name);
-    return widget;
+    return find_child<T>(&window, name);
   }
   QString text(const char* label) { return find<QLabel>(label)->text(); }
   bool visible(const char* name) { return find<QWidget>(name)->isVisible(); }
@@ -46,7 +48,7 @@ struct Run {
 struct ConfigurationRun : Run {
   static std::filesystem::path prepare(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir / "PROJECTS" / "Plant" / "bin");
-    write_text(dir / "Tessary.xml",
+    write_file(dir / "Tessary.xml",
                "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
     return dir;
   }

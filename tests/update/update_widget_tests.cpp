@@ -18,6 +18,7 @@
 #include "model/file_io.h"
 #include "support/recording_messages.h"
 #include "support/temp_dir.h"
+#include "support/widget_run.h"
 #include "update/boot_dialog.h"
 #include "update/update_plan.h"
 
@@ -124,9 +125,7 @@ struct Dialog {
 
   template <typename T>
   T* find(const char* name) {
-    T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr) qFatal("no widget %s", name);
-    return widget;
+    return tessary::testing::find_child<T>(&dialog, name);
   }
   bool visible(const char* name) { return find<QWidget>(name)->isVisible(); }
   QString result() { return find<QLabel>("L_Update_Result")->text(); }

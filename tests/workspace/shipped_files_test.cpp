@@ -1,4 +1,5 @@
 #include "workspace/shipped_files.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,8 @@
 namespace tessary {
 namespace {
 
-void write(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> entries(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using testing::folder_entries;
+using testing::write_file;
 
 TEST(ShippedFolders, BuildTreeAndInstallLayouts) {
   testing::TempDir dir;
@@ -53,15 +43,15 @@ TEST(ShippedFolders, BuildTreeAndInstallLayouts) {
 TEST(ShippedFolders, LanguageFilesAreCopiedOnlyWhereMissing) {
   testing::TempDir shipped;
   testing::TempDir workspace;
-  write(shipped.path() / "Italiano.lng", "STR0 = shipped");
-  write(shipped.path() / "Deutsch.LNG", "STR0 = shipped");
-  write(shipped.path() / "Italiano.bmp", "BM shipped");
-  write(shipped.path() / "readme.txt", "not a language");
+  write_file(shipped.path() / "Italiano.lng", "STR0 = shipped");
+  write_file(shipped.path() / "Deutsch.LNG", "STR0 = shipped");
+  write_file(shipped.path() / "Italiano.bmp", "BM shipped");
+  write_file(shipped.path() / "readme.txt", "not a language");
   std::filesystem::create_directories(shipped.path() / "sub.lng");
-  write(workspace.path() / "Deutsch.LNG", "STR0 = the user's");
+  write_file(workspace.path() / "Deutsch.LNG", "STR0 = the user's");
 
   EXPECT_EQ(copy_missing_language_files(shipped.path(), workspace.path()), 2);
-  EXPECT_EQ(entries(workspace.path()), (std::vector<std::string>{"Deutsch.LNG", "Italiano.bmp", "Italiano.lng"}));
+  EXPECT_EQ(folder_entries(workspace.path()), (std::vector<std::string>{"Deutsch.LNG", "Italiano.bmp", "Italiano.lng"}));
   EXPECT_EQ(read_file(workspace.path() / "Deutsch.LNG"), "STR0 = the user's");
   EXPECT_EQ(read_file(workspace.path() / "Italiano.lng"), "STR0 = shipped");
 
@@ -79,19 +69,19 @@ struct DemoFixture {
   std::filesystem::path projects = workspace.path() / "PROJECTS";
 
   DemoFixture() {
-    write(demo_dir / "Demo" / "ParGen.xml", "settings");
-    write(demo_dir / "Demo" / "notes" / "read me.txt", "nested");
+    write_file(demo_dir / "Demo" / "ParGen.xml", "settings");
+    write_file(demo_dir / "Demo" / "notes" / "read me.txt", "nested");
     std::filesystem::create_directories(projects);
   }
 };
 
 TEST(DemoInstall, CopiedWholeIntoAnEmptyProjectsFolder) {
   DemoFixture f;
-  write(f.projects / "a stray file", "not a configuration");
+  write_file(f.projects / "a stray file", "not a configuration");
   EXPECT_EQ(install_demo_configuration(f.demo_dir, f.projects), "Demo");
-  EXPECT_EQ(entries(f.projects / "Demo"), (std::vector<std::string>{"ParGen.xml", "bin", "notes"}));
+  EXPECT_EQ(folder_entries(f.projects / "Demo"), (std::vector<std::string>{"ParGen.xml", "bin", "notes"}));
   EXPECT_EQ(read_file(f.projects / "Demo" / "notes" / "read me.txt"), "nested");
-  EXPECT_EQ(entries(f.workspace.path()), std::vector<std::string>{"PROJECTS"});
+  EXPECT_EQ(folder_entries(f.workspace.path()), std::vector<std::string>{"PROJECTS"});
   // Once there, it is a configuration: nothing is copied again.
   EXPECT_EQ(install_demo_configuration(f.demo_dir, f.projects), std::nullopt);
 }
@@ -99,9 +89,9 @@ TEST(DemoInstall, CopiedWholeIntoAnEmptyProjectsFolder) {
 TEST(DemoInstall, NeverCopiedBesideOrOverAConfiguration) {
   for (const char* existing : {"Plant", "Demo"}) {
     DemoFixture f;
-    write(f.projects / existing / "ParGen.xml", "the user's");
+    write_file(f.projects / existing / "ParGen.xml", "the user's");
     EXPECT_EQ(install_demo_configuration(f.demo_dir, f.projects), std::nullopt) << existing;
-    EXPECT_EQ(entries(f.projects), std::vector<std::string>{existing});
+    EXPECT_EQ(folder_entries(f.projects), std::vector<std::string>{existing});
     EXPECT_EQ(read_file(f.projects / existing / "ParGen.xml"), "the user's");
   }
 }
@@ -112,7 +102,7 @@ TEST(DemoInstall, NothingWithoutAShippedDemo) {
   EXPECT_EQ(install_demo_configuration(f.demo_dir, f.projects), std::nullopt);  // no configuration in it
   EXPECT_EQ(install_demo_configuration({}, f.projects), std::nullopt);
   EXPECT_EQ(install_demo_configuration(f.shipped.path() / "missing", f.projects), std::nullopt);
-  EXPECT_TRUE(entries(f.projects).empty());
+  EXPECT_TRUE(folder_entries(f.projects).empty());
   EXPECT_EQ(install_demo_configuration(f.demo_dir, f.workspace.path() / "missing"), std::nullopt);
 }
 
@@ -121,8 +111,8 @@ TEST(DemoInstall, CopyThatFailsHalfWayLeavesNothing) {
   // A link to nothing cannot be copied; the files before it already were.
   std::filesystem::create_symlink(f.shipped.path() / "gone", f.demo_dir / "Demo" / "zz broken");
   EXPECT_EQ(install_demo_configuration(f.demo_dir, f.projects), std::nullopt);
-  EXPECT_TRUE(entries(f.projects).empty());
-  EXPECT_EQ(entries(f.workspace.path()), std::vector<std::string>{"PROJECTS"});
+  EXPECT_TRUE(folder_entries(f.projects).empty());
+  EXPECT_EQ(folder_entries(f.workspace.path()), std::vector<std::string>{"PROJECTS"});
 }
 
 }  // namespace
