@@ -1,0 +1,115 @@
+// Saves that fail half-way: every editor shows the reason, stays open and
+// leaves the file it would have replaced exactly as it was.
+#include <QDialog>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "model/file_io.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+#include "support/widget_run.h"
+#include "support/write_fault.h"
+
+using tessary::WriteFault;
+using tessary::testing::find_child;
+using tessary::testing::Run;
+using tessary::testing::ScopedWriteFault;
+using tessary::testing::TempDir;
+using tessary::testing::when_modal;
+using tessary::testing::write_file;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A workspace whose open configuration is the shipped demo, which every editor
+// accepts as it is.
+fs::path demo_workspace(const fs::path& dir) {
+  const fs::path demo = fs::path(TESSARY_TEST_DATA_DIR) / ".." / "resources" / "demo" / "Demo";
+  const fs::path plant = dir / "PROJECTS" / "Plant";
+  fs::create_directories(plant / "bin");
+  fs::copy(demo, plant, fs::copy_options::recursive);
+  write_file(dir / "Tessary.xml", "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+  return dir;
+}
+
+}  // namespace
+
+class FaultWidgetTests : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void aFailedSaveKeepsTheEditorOpenAndTheFileWhole_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("fault");
+    const std::pair<const char*, const char*> editors[] = {
+        {"Btn_Prm_Gen", "ParGen.xml"},          {"Btn_Receive_NMEA", "RCobDef.xml"},
+        {"Btn_Transmit_NMEA", "TCobDef.xml"},   {"Btn_Rec_TPDO", "TpdoJ1939.xml"},
+        {"Btn_Tran_RPDO", "pdoJ1939.xml"},      {"Btn_Rec_SDO", "RInfoCob.xml"},
+        {"Btn_Tran_SDO", "TInfoCob.xml"},       {"Btn_SDO_Client", "SDOClient.xml"},
+        {"Btn_NodeGuard", "NodeGuard.xml"},
+    };
+    for (const auto& [button, file] : editors) {
+      QTest::newRow((std::string(file) + " half written").c_str())
+          << button << file << static_cast<int>(WriteFault::PartialWrite);
+      QTest::newRow((std::string(file) + " not renamed").c_str())
+          << button << file << static_cast<int>(WriteFault::Rename);
+    }
+  }
+
+  void aFailedSaveKeepsTheEditorOpenAndTheFileWhole() {
+    QFETCH(QString, button);
+    QFETCH(QString, file);
+    QFETCH(int, fault);
+    TempDir dir;
+    Run run(demo_workspace(dir.path()));
+    const fs::path target = run.state.workspace.conf_dir() / file.toStdString();
+    const std::optional<std::string> before = tessary::read_file(target);
+
+    ScopedWriteFault failing(file.toStdString(), static_cast<WriteFault>(fault));
+    bool stayed_open = false;
+    when_modal([&](QWidget* editor) {
+      find_child<QPushButton>(editor, "Btn_OK")->click();
+      stayed_open = editor->isVisible();
+    });
+    run.find<QPushButton>(button.toLatin1().constData())->click();
+
+    QVERIFY(stayed_open);
+    QCOMPARE(run.messages.shown.size(), std::size_t{1});
+    QVERIFY(run.messages.shown[0].kind == tessary::testing::RecordingMessages::Kind::Error);
+    QVERIFY2(run.messages.shown[0].text.find(file.toStdString()) != std::string::npos,
+             run.messages.shown[0].text.c_str());
+    QCOMPARE(tessary::read_file(target), before);
+    QVERIFY(tessary::testing::temporaries(dir.path()).empty());
+  }
+
+  void aFailedImageWriteOpensNoUpdate() {
+    TempDir dir;
+    Run run(demo_workspace(dir.path()));
+    const fs::path image = run.state.workspace.image_dir() / "bank_K.bin";
+    write_file(image, "the previous image");
+    ScopedWriteFault failing("bank_K.bin", WriteFault::PartialWrite);
+    run.find<QPushButton>("Btn_CreateBin")->click();  // the update dialog would block here
+    QCOMPARE(run.messages.shown.size(), std::size_t{1});
+    QVERIFY2(run.messages.shown[0].text.find("bank_K.bin") != std::string::npos, run.messages.shown[0].text.c_str());
+    QCOMPARE(tessary::read_file(image), std::optional<std::string>("the previous image"));
+  }
+
+  void aFailedSettingsWriteAfterTheOptionsIsReported() {
+    TempDir dir;
+    Run run(dir.path());
+    write_file(dir.path() / "Tessary.xml", "<Conf_Settings/>");
+    ScopedWriteFault failing("Tessary.xml", WriteFault::Rename);
+    when_modal([](QWidget* options) { find_child<QPushButton>(options, "Btn_OK")->click(); });
+    run.find<QPushButton>("Btn_Opz")->click();
+    QCOMPARE(run.messages.shown.size(), std::size_t{1});
+    QVERIFY2(run.messages.shown[0].text.find("Tessary.xml") != std::string::npos, run.messages.shown[0].text.c_str());
+    QCOMPARE(tessary::read_file(dir.path() / "Tessary.xml"), std::optional<std::string>("<Conf_Settings/>"));
+  }
+};
+
+QTEST_MAIN(FaultWidgetTests)
+#include "fault_widget_tests.moc"
