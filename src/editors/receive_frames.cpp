@@ -63,7 +63,7 @@ TableLoad ReceiveFramesEditor::open(const std::optional<std::string>& par_gen,
   if (par_gen) {
     const GeneralParameters parameters = parse_par_gen(*par_gen);
     hard_type_ = parameters.device_type;
-    timeout_ms_ = integer_or(parameters.time_out_data, 0) * 1000;
+    timeout_ms_ = static_cast<std::int64_t>(integer_or(parameters.time_out_data, 0)) * 1000;
   } else {
     hard_type_ = 1;  // no settings yet: the Ethernet device
     timeout_ms_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -57,7 +58,9 @@ class ReceiveFramesEditor : public TableEditor {
   void load_row(int row, const class TableRow& attributes);
 
   int hard_type_ = 1;
-  int timeout_ms_ = 0;  // the global data timeout, for rows saved before rows had their own
+  // The global data timeout in ms, for rows saved before rows had their own. Wide:
+  // the file's seconds may be any 32-bit number.
+  std::int64_t timeout_ms_ = 0;
 };
 
 // Reads a table editor's files for open_files: nothing for a missing file, and

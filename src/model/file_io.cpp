@@ -1,7 +1,9 @@
 #include "model/file_io.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <system_error>
 
@@ -80,15 +82,37 @@ void sync_to_disk([[maybe_unused]] const fs::path& path) {
 #endif
 }
 
+std::mutex& fault_hook_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+WriteFaultHook& fault_hook() {
+  static WriteFaultHook hook;
+  return hook;
+}
+
+WriteFault injected_fault(const fs::path& path) {
+  const std::lock_guard<std::mutex> lock(fault_hook_mutex());
+  return fault_hook() ? fault_hook()(path) : WriteFault::None;
+}
+
 WriteResult failure(const fs::path& path, const std::string& what) {
   return WriteResult{false, "Cannot write \"" + path.string() + "\": " + what};
 }
 
 }  // namespace
 
+WriteFaultHook set_write_fault_hook_for_testing(WriteFaultHook hook) {
+  const std::lock_guard<std::mutex> lock(fault_hook_mutex());
+  std::swap(fault_hook(), hook);
+  return hook;
+}
+
 WriteResult write_file_atomic(const fs::path& path, std::string_view bytes) {
   fs::path temp;
   try {
+    const WriteFault fault = injected_fault(path);
     if (path.filename().empty()) return failure(path, "no file name");
 
     std::error_code ec;
@@ -97,7 +121,10 @@ WriteResult write_file_atomic(const fs::path& path, std::string_view bytes) {
     for (int attempt = 0; attempt < 8; ++attempt) {
       fs::path candidate = path;
       candidate += ".tmp-" + random_suffix();
-      if (!fs::exists(candidate, ec) && !ec) {
+      const bool taken = fs::exists(candidate, ec);
+      // The folder itself is unusable (missing, not a folder, no access): say why.
+      if (ec) return failure(path, ec.message());
+      if (!taken) {
         temp = std::move(candidate);
         break;
       }
@@ -105,13 +132,23 @@ WriteResult write_file_atomic(const fs::path& path, std::string_view bytes) {
     if (temp.empty()) return failure(path, "no free temporary file name");
 
     {
+      errno = 0;
       std::ofstream out(temp, std::ios::binary | std::ios::trunc);
       if (!out) {
+        const int reason = errno;
         temp.clear();  // nothing was created
-        return failure(path, "the file could not be created");
+        return failure(path, reason != 0 ? "the file could not be created (" +
+                                               std::generic_category().message(reason) + ")"
+                                         : std::string("the file could not be created"));
       }
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      out.flush();
+      if (fault == WriteFault::PartialWrite) {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+        out.flush();
+        out.setstate(std::ios::badbit);
+      } else {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+      }
       if (!out) {
         out.close();
         fs::remove(temp, ec);
@@ -125,7 +162,11 @@ WriteResult write_file_atomic(const fs::path& path, std::string_view bytes) {
     }
     sync_to_disk(temp);
 
-    fs::rename(temp, path, ec);
+    if (fault == WriteFault::Rename) {
+      ec = std::make_error_code(std::errc::io_error);
+    } else {
+      fs::rename(temp, path, ec);
+    }
     if (ec) {
       std::error_code ignored;
       fs::remove(temp, ignored);

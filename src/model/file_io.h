@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,5 +36,18 @@ struct WriteResult {
 // Writes a temporary file beside the target, flushes it, then renames it over
 // the target: the old file stays whole when anything fails.
 WriteResult write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+
+// For tests only: makes write_file_atomic fail at a chosen step, as a full disk
+// or a vanished folder would, so that callers' failure paths can be exercised.
+// The hook is asked once per call with the target path; None lets the write go
+// through untouched. Without a hook (the normal case) writes are unaffected.
+enum class WriteFault {
+  None,
+  PartialWrite,  // half of the bytes reach the temporary file, then writing fails
+  Rename,        // the temporary file is complete, but replacing the target fails
+};
+using WriteFaultHook = std::function<WriteFault(const std::filesystem::path& target)>;
+// Installs the hook process-wide (an empty one removes it); returns the previous.
+WriteFaultHook set_write_fault_hook_for_testing(WriteFaultHook hook);
 
 }  // namespace tessary

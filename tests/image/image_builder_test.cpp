@@ -10,9 +10,9 @@
 namespace tessary {
 namespace {
 
-using testing::write_file;
+using testing::file_contents;
 
-std::string contents(const std::filesystem::path& path) { return read_file(path).value_or("<missing>"); }
+using testing::write_file;
 
 class ImageFiles : public ::testing::Test {
  protected:
@@ -60,9 +60,9 @@ TEST_F(ImageFiles, BuildingTwiceGivesIdenticalFiles) {
           "<Receive_Frames><row Enable=\"Y\" New_PGN=\"0x1F805\" ID_DEV=\"10\" MultiFrame=\"N\" FastPacket=\"Y\" "
           "StartByte=\"1\" NByte=\"20\" Delete=\"N\" TimeOut=\"0\" Mnemonic=\"\"/></Receive_Frames>");
     ASSERT_TRUE(write_image_files(conf / "bin", build()));
-    const std::string first = contents(conf / "bin" / "bank.bin") + contents(conf / "bin" / "bank_K.bin");
+    const std::string first = file_contents(conf / "bin" / "bank.bin") + file_contents(conf / "bin" / "bank_K.bin");
     ASSERT_TRUE(write_image_files(conf / "bin", build()));
-    EXPECT_EQ(contents(conf / "bin" / "bank.bin") + contents(conf / "bin" / "bank_K.bin"), first) << type;
+    EXPECT_EQ(file_contents(conf / "bin" / "bank.bin") + file_contents(conf / "bin" / "bank_K.bin"), first) << type;
   }
 }
 
@@ -78,8 +78,8 @@ TEST_F(ImageFiles, NonNumericPriorityStopsASerialBuildButNotAnEthernetOne) {
   EXPECT_FALSE(serial.ok());
   EXPECT_EQ(serial.error, "TCobDef.xml, row 1: attribute \"Priority\" is not a number (\"high\")");
   EXPECT_FALSE(write_image_files(conf / "bin", serial));
-  EXPECT_EQ(contents(conf / "bin" / "bank.bin"), "old serial");
-  EXPECT_EQ(contents(conf / "bin" / "bank_K.bin"), "old ethernet");
+  EXPECT_EQ(file_contents(conf / "bin" / "bank.bin"), "old serial");
+  EXPECT_EQ(file_contents(conf / "bin" / "bank_K.bin"), "old ethernet");
 
   set_device("1");
   const ImageBuild ethernet = build();

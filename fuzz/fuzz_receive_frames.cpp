@@ -1,0 +1,34 @@
+// RCobDef.xml as the receive frame editor opens, checks and saves it, on both
+// device layouts; a container input ("@@0" ParGen.xml, "@@1" RCobDef.xml)
+// brings its own settings file, e.g. with a global data timeout.
+
+#include "editors/receive_frames.h"
+#include "fuzz_table_editor.h"
+
+namespace {
+
+void run(const std::optional<std::string>& par_gen, const std::optional<std::string>& file) {
+  using namespace tessary;
+  fuzz::SilentMessages messages;
+  std::vector<std::string> clipboard;
+  ReceiveFramesEditor editor(clipboard, fuzz::texts(), messages);
+  fuzz::exercise_table_editor(
+      editor, [&](const std::optional<std::string>& text) { editor.open(par_gen, text); }, file);
+  (void)editor.header_hints();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tessary;
+  const std::string_view input = fuzz::as_text(data, size);
+  if (fuzz::is_container(input)) {
+    const fuzz::ConfigurationInput files = fuzz::split_configuration(input);
+    run(files.files[0], files.files[1]);
+    return 0;
+  }
+  for (const std::string* par_gen : {&fuzz::serial_par_gen(), &fuzz::ethernet_par_gen()}) {
+    run(*par_gen, std::string(input));
+  }
+  return 0;
+}

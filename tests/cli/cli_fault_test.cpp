@@ -1,0 +1,136 @@
+// tessary-cli when its outputs cannot be written or its configuration folder
+// changes under it: a non-zero exit, a message on stderr, the old outputs byte
+// for byte, no temporary files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "model/file_io.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+#include "support/write_fault.h"
+
+namespace tessary {
+namespace {
+
+using testing::file_contents;
+using testing::write_file;
+
+namespace fs = std::filesystem;
+using testing::ScopedWriteFault;
+using testing::temporaries;
+
+struct CliRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+CliRun run(std::vector<std::string> args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = cli::run(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+class CliFault : public ::testing::Test {
+ protected:
+  CliFault() : conf(dir.path() / "Plant") {
+    fs::create_directories(conf / "bin");
+    write_file(conf / "ParGen.xml", "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+    write_file(conf / "bin" / "bank.bin", "old serial image");
+    write_file(conf / "bin" / "bank_K.bin", "old ethernet image");
+    write_file(dir.path() / "Plant.eds", "old eds");
+  }
+
+  void expect_old_outputs() {
+    EXPECT_EQ(file_contents(conf / "bin" / "bank.bin"), "old serial image");
+    EXPECT_EQ(file_contents(conf / "bin" / "bank_K.bin"), "old ethernet image");
+    EXPECT_EQ(file_contents(dir.path() / "Plant.eds"), "old eds");
+    EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+  }
+
+  testing::TempDir dir;
+  fs::path conf;
+};
+
+TEST_F(CliFault, ImageAndEdsFailWhenTheirFilesCannotBeWritten) {
+  struct Case {
+    const char* file;
+    WriteFault fault;
+    std::vector<std::string> (*args)(const fs::path& dir, const fs::path& conf);
+  };
+  const auto image = [](const fs::path&, const fs::path& conf) {
+    return std::vector<std::string>{"image", path_utf8(conf)};
+  };
+  const auto eds = [](const fs::path& dir, const fs::path& conf) {
+    return std::vector<std::string>{"eds", path_utf8(conf), path_utf8(dir / "Plant.eds")};
+  };
+  for (const Case& c : {Case{"bank_K.bin", WriteFault::PartialWrite, image}, Case{"bank_K.bin", WriteFault::Rename, image},
+                        Case{"Plant.eds", WriteFault::PartialWrite, eds}, Case{"Plant.eds", WriteFault::Rename, eds}}) {
+    SCOPED_TRACE(std::string(c.file) + (c.fault == WriteFault::Rename ? " rename" : " partial write"));
+    ScopedWriteFault injected(c.file, c.fault);
+    const CliRun result = run(c.args(dir.path(), conf));
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(c.file), std::string::npos) << result.err;
+    expect_old_outputs();
+  }
+  // Without the fault both go through.
+  EXPECT_EQ(run({"image", path_utf8(conf)}).code, 0);
+  EXPECT_EQ(run({"eds", path_utf8(conf), path_utf8(dir.path() / "Plant.eds")}).code, 0);
+  EXPECT_NE(file_contents(dir.path() / "Plant.eds"), "old eds");
+}
+
+TEST_F(CliFault, OutputsWhoseFolderCannotExistAreRefused) {
+  // bin is a file, and the EDS is to go into a "folder" that is a file: both
+  // fail for root as for everyone.
+  fs::remove_all(conf / "bin");
+  write_file(conf / "bin", "a file");
+  const CliRun image = run({"image", path_utf8(conf)});
+  EXPECT_EQ(image.code, 1);
+  EXPECT_NE(image.err.find("bin"), std::string::npos) << image.err;
+  EXPECT_EQ(file_contents(conf / "bin"), "a file");
+
+  const CliRun eds = run({"eds", path_utf8(conf), path_utf8(conf / "bin" / "Plant.eds")});
+  EXPECT_EQ(eds.code, 1);
+  EXPECT_NE(eds.err.find("Plant.eds"), std::string::npos) << eds.err;
+  EXPECT_NE(eds.err.find("Not a directory"), std::string::npos) << eds.err;
+  EXPECT_EQ(file_contents(conf / "bin"), "a file");
+  EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+}
+
+TEST_F(CliFault, AConfigurationFileThatCannotBeOpenedStopsTheImageAndIsCheckedAsUnreadable) {
+  fs::create_directories(conf / "RCobDef.xml");  // listed, but nothing that can be read
+  const CliRun image = run({"image", path_utf8(conf)});
+  EXPECT_EQ(image.code, 1);
+  EXPECT_NE(image.err.find("RCobDef.xml"), std::string::npos) << image.err;
+  expect_old_outputs();
+
+  const CliRun check = run({"check", path_utf8(conf)});
+  EXPECT_EQ(check.code, 1);
+  EXPECT_NE(check.out.find("RCobDef.xml"), std::string::npos) << check.out;
+}
+
+TEST_F(CliFault, AConfigurationFolderThatVanishedIsAnErrorForEveryCommand) {
+  const fs::path gone = dir.path() / "Gone";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"image", path_utf8(gone)}, {"eds", path_utf8(gone), path_utf8(dir.path() / "Plant.eds")},
+        {"check", path_utf8(gone)}}) {
+    SCOPED_TRACE(args[0]);
+    const CliRun result = run(args);
+    EXPECT_NE(result.code, 0);
+    EXPECT_NE(result.err.find("Gone"), std::string::npos) << result.err;
+  }
+  EXPECT_FALSE(fs::exists(gone));
+  expect_old_outputs();
+}
+
+}  // namespace
+}  // namespace tessary

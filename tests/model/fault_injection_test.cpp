@@ -1,0 +1,395 @@
+// Saves that fail: a write that breaks off half-way, a rename that is refused
+// and a folder that cannot hold the file. Every save must report why, keep the
+// previous file byte for byte and leave no temporary file behind. Readers must
+// cope with files and folders that vanish between listing and opening.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "editors/node_guarding.h"
+#include "editors/receive_frames.h"
+#include "editors/receive_pdos.h"
+#include "editors/sdo_client.h"
+#include "editors/server_sdo.h"
+#include "editors/transmit_frames.h"
+#include "editors/transmit_pdos.h"
+#include "eds/eds_writer.h"
+#include "i18n/text_table.h"
+#include "image/image_builder.h"
+#include "model/file_io.h"
+#include "model/par_gen.h"
+#include "support/files.h"
+#include "support/recording_messages.h"
+#include "support/temp_dir.h"
+#include "support/write_fault.h"
+#include "workspace/configurations.h"
+#include "workspace/settings.h"
+#include "workspace/workspace.h"
+
+namespace tessary {
+namespace {
+
+using testing::file_contents;
+using testing::write_file;
+
+namespace fs = std::filesystem;
+
+using testing::ScopedWriteFault;
+using testing::temporaries;
+
+// What the error of each injected fault must name besides the file.
+const char* reason_of(WriteFault fault) {
+  return fault == WriteFault::PartialWrite ? "writing failed" : "Input/output error";
+}
+
+// ---------------------------------------------------------------------------
+// The atomic writer itself
+
+TEST(WriteFaultSeam, WithoutAFaultWritesGoThroughAndTheHookIsAskedForTheTarget) {
+  testing::TempDir dir;
+  std::vector<fs::path> asked;
+  WriteFaultHook previous = set_write_fault_hook_for_testing([&](const fs::path& target) {
+    asked.push_back(target);
+    return WriteFault::None;
+  });
+  const WriteResult written = write_file_atomic(dir.path() / "a.txt", "new");
+  set_write_fault_hook_for_testing(std::move(previous));
+  EXPECT_TRUE(written.ok) << written.error;
+  EXPECT_EQ(file_contents(dir.path() / "a.txt"), "new");
+  EXPECT_EQ(asked, std::vector<fs::path>{dir.path() / "a.txt"});
+  EXPECT_TRUE(temporaries(dir.path()).empty());
+}
+
+TEST(WriteFaultSeam, AFailedFirstWriteCreatesNoFile) {
+  testing::TempDir dir;
+  for (WriteFault fault : {WriteFault::PartialWrite, WriteFault::Rename}) {
+    ScopedWriteFault injected("new.txt", fault);
+    const WriteResult written = write_file_atomic(dir.path() / "new.txt", "0123456789");
+    EXPECT_FALSE(written.ok);
+    EXPECT_NE(written.error.find(reason_of(fault)), std::string::npos) << written.error;
+    EXPECT_FALSE(fs::exists(dir.path() / "new.txt"));
+    EXPECT_TRUE(temporaries(dir.path()).empty());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Every save of the core, under every fault
+
+const std::string kSerialParGen =
+    "<GeneralParameter><Device_Type>0</Device_Type><BaudRateCAN>4</BaudRateCAN><IDDev_CANopen>1</IDDev_CANopen>"
+    "<Baud_CANopen>7</Baud_CANopen><Set_Ope_CANopen>0</Set_Ope_CANopen><Net_Start_CANopen>0</Net_Start_CANopen>"
+    "<Delay_CANopen>10</Delay_CANopen></GeneralParameter>";
+const std::string kEthernetParGen = "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>";
+const std::string kReceiveFrames =
+    "<Receive_Frames><row Enable=\"Y\" New_PGN=\"0x1F805\" ID_DEV=\"10\" MultiFrame=\"N\" FastPacket=\"Y\" "
+    "StartByte=\"1\" NByte=\"8\" TimeOut=\"500\" Mnemonic=\"GNSS\"/></Receive_Frames>";
+const std::string kTransmitFrames =
+    "<Receive_Frames><row Enable=\"Y\" Priority=\"6\" New_PGN=\"0x1F801\" ID_DEV=\"1\" Protocol=\"None\" "
+    "Num_Bytes=\"8\" Start_Byte=\"0\" OnRPDO=\"Y\" DataChange=\"N\" OnTimer=\"N\" OnTimer_Time=\"\" "
+    "Mnemonic=\"\"/></Receive_Frames>";
+
+// One save of the program: writes the file of that name into the folder and
+// returns what the save reported.
+struct SaveCase {
+  const char* name;
+  const char* file;
+  std::function<WriteResult(const fs::path& dir)> save;
+  friend void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+struct Editors {
+  TextTable texts;
+  testing::RecordingMessages messages;
+  std::vector<std::string> clipboard;
+  SdoCopyBuffer copy_buffer;
+};
+
+std::vector<SaveCase> save_cases() {
+  return {
+      {"ParGen", "ParGen.xml",
+       [](const fs::path& dir) { return write_par_gen(dir / "ParGen.xml", GeneralParameters{}); }},
+      {"Settings", "Tessary.xml",
+       [](const fs::path& dir) { return write_settings_file(dir / "Tessary.xml", ProgramSettings{}); }},
+      {"ReceiveFrames", "RCobDef.xml",
+       [](const fs::path& dir) {
+         Editors e;
+         ReceiveFramesEditor editor(e.clipboard, e.texts, e.messages);
+         editor.open(kEthernetParGen, kReceiveFrames);
+         return editor.save(dir / "RCobDef.xml");
+       }},
+      {"TransmitFrames", "TCobDef.xml",
+       [](const fs::path& dir) {
+         Editors e;
+         TransmitFramesEditor editor(e.clipboard, e.texts, e.messages);
+         editor.open(kEthernetParGen, kTransmitFrames);
+         return editor.save(dir / "TCobDef.xml");
+       }},
+      {"TransmitPdos", "TpdoJ1939.xml",
+       [](const fs::path& dir) {
+         Editors e;
+         TransmitPdosEditor editor(e.clipboard, e.texts, e.messages);
+         editor.open(kEthernetParGen, kReceiveFrames,
+                     std::string("<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"4\" Frame_J1939=\"1\"/></PDOJ1939>"));
+         return editor.save(dir / "TpdoJ1939.xml");
+       }},
+      {"ReceivePdos", "pdoJ1939.xml",
+       [](const fs::path& dir) {
+         Editors e;
+         ReceivePdosEditor editor(e.clipboard, e.texts, e.messages);
+         editor.open(kEthernetParGen, kTransmitFrames,
+                     std::string("<PDOJ1939><row COB-ID=\"0x201\" Dimension=\"4\" Frame_J1939=\"1\"/></PDOJ1939>"));
+         return editor.save(dir / "pdoJ1939.xml");
+       }},
+      {"ServerSdoRead", "RInfoCob.xml",
+       [](const fs::path& dir) {
+         Editors e;
+         ServerSdoEditor editor(SdoDirection::Read, e.copy_buffer, e.texts, e.messages);
+         editor.open(kSerialParGen, kReceiveFrames,
+                     std::string("<RInfoCob><row NrPdo=\"1\" Index=\"0x2001\" SubIndex=\"1\" Dimension=\"0\" "
+                                 "B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\"/></RInfoCob>"));
+         return editor.save(dir / "RInfoCob.xml");
+       }},
+      {"SdoClient", "SDOClient.xml",
+       [](const fs::path& dir) {
+         Editors e;
+         SdoClientEditor editor(e.texts, e.messages);
+         editor.open(std::nullopt);
+         return editor.save(dir / "SDOClient.xml");
+       }},
+      {"NodeGuardingNodes", "NodeGuard.xml",
+       [](const fs::path& dir) {
+         Editors e;
+         NodeGuardingEditor editor(e.texts, e.messages);
+         editor.open(std::nullopt, std::nullopt);
+         return editor.save(dir / "NodeGuard.xml", dir / "NodeGuard_CAN.xml");
+       }},
+      {"EdsFile", "out.eds",
+       [](const fs::path& dir) {
+         static const testing::TempDir conf;
+         write_file(conf.path() / "ParGen.xml", kEthernetParGen);
+         const eds::EdsResult result =
+             eds::write_eds(conf.path(), dir / "out.eds", [] { return eds::EdsDateTime{2024, 3, 7, 14, 5}; });
+         return WriteResult{result.ok, result.error};
+       }},
+  };
+}
+
+class FailingSave : public ::testing::TestWithParam<std::tuple<SaveCase, WriteFault>> {};
+
+TEST_P(FailingSave, ReportsWhyAndKeepsTheOldFile) {
+  const auto& [save, fault] = GetParam();
+  testing::TempDir dir;
+  const std::string old = std::string("previous ") + save.file + "\n\x01\xff";
+  write_file(dir.path() / save.file, old);
+
+  {
+    ScopedWriteFault injected(save.file, fault);
+    const WriteResult written = save.save(dir.path());
+    EXPECT_FALSE(written.ok);
+    EXPECT_NE(written.error.find(save.file), std::string::npos) << written.error;
+    EXPECT_NE(written.error.find(reason_of(fault)), std::string::npos) << written.error;
+  }
+  EXPECT_EQ(file_contents(dir.path() / save.file), old);
+  EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+
+  // The same save goes through once the fault is gone.
+  const WriteResult again = save.save(dir.path());
+  EXPECT_TRUE(again.ok) << again.error;
+  EXPECT_NE(file_contents(dir.path() / save.file), old);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EverySave, FailingSave,
+    ::testing::Combine(::testing::ValuesIn(save_cases()),
+                       ::testing::Values(WriteFault::PartialWrite, WriteFault::Rename)),
+    [](const ::testing::TestParamInfo<FailingSave::ParamType>& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) == WriteFault::PartialWrite ? "_PartialWrite" : "_Rename");
+    });
+
+class SaveIntoAFile : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(SaveIntoAFile, IsRefusedWithAReason) {
+  const SaveCase& save = GetParam();
+  testing::TempDir dir;
+  // A folder that cannot exist, for root as for everyone: its parent is a file.
+  write_file(dir.path() / "file.txt", "a file");
+  const WriteResult written = save.save(dir.path() / "file.txt");
+  EXPECT_FALSE(written.ok);
+  EXPECT_NE(written.error.find(save.file), std::string::npos) << written.error;
+  EXPECT_NE(written.error.find("Not a directory"), std::string::npos) << written.error;
+  EXPECT_EQ(file_contents(dir.path() / "file.txt"), "a file");
+  EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySave, SaveIntoAFile, ::testing::ValuesIn(save_cases()),
+                         [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+
+TEST(FailingSave, NodeGuardingSaysWhenOnlyTheNodeFileWasSaved) {
+  testing::TempDir dir;
+  write_file(dir.path() / "NodeGuard_CAN.xml", "old frames");
+  TextTable texts;
+  testing::RecordingMessages messages;
+  NodeGuardingEditor editor(texts, messages);
+  editor.open(std::nullopt, std::nullopt);
+  ScopedWriteFault injected("NodeGuard_CAN.xml", WriteFault::Rename);
+  const WriteResult written = editor.save(dir.path() / "NodeGuard.xml", dir.path() / "NodeGuard_CAN.xml");
+  EXPECT_FALSE(written.ok);
+  EXPECT_NE(written.error.find("NodeGuard.xml has been saved already, but NodeGuard_CAN.xml was not written"),
+            std::string::npos)
+      << written.error;
+  EXPECT_EQ(file_contents(dir.path() / "NodeGuard_CAN.xml"), "old frames");
+  EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+}
+
+// ---------------------------------------------------------------------------
+// Image files
+
+class FailingImageWrite : public ::testing::TestWithParam<WriteFault> {};
+
+TEST_P(FailingImageWrite, AFailedImageLeavesBothOldFiles) {
+  testing::TempDir dir;
+  const fs::path bin = dir.path() / "bin";
+  fs::create_directories(bin);
+  write_file(bin / "bank.bin", "old serial image");
+  write_file(bin / "bank_K.bin", "old ethernet image");
+  for (const std::string& par_gen : {kEthernetParGen, kSerialParGen}) {
+    ConfigurationBytes files;
+    files.par_gen = par_gen;
+    const ImageBuild build = build_device_image(files);
+    ASSERT_TRUE(build.ok()) << build.error;
+    const char* image_file = build.ethernet ? "bank_K.bin" : "bank.bin";
+    ScopedWriteFault injected(image_file, GetParam());
+    const WriteResult written = write_image_files(bin, build);
+    EXPECT_FALSE(written.ok);
+    EXPECT_NE(written.error.find(image_file), std::string::npos) << written.error;
+    EXPECT_EQ(file_contents(bin / "bank.bin"), "old serial image");
+    EXPECT_EQ(file_contents(bin / "bank_K.bin"), "old ethernet image");
+    EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+  }
+}
+
+TEST_P(FailingImageWrite, AFailedEmptyCompanionFileIsReported) {
+  testing::TempDir dir;
+  const fs::path bin = dir.path() / "bin";
+  fs::create_directories(bin);
+  write_file(bin / "bank.bin", "old serial image");
+  ConfigurationBytes files;
+  files.par_gen = kEthernetParGen;
+  const ImageBuild build = build_device_image(files);
+  ASSERT_TRUE(build.ok()) << build.error;
+  ScopedWriteFault injected("bank.bin", GetParam());
+  const WriteResult written = write_image_files(bin, build);
+  EXPECT_FALSE(written.ok);
+  EXPECT_NE(written.error.find("bank.bin"), std::string::npos) << written.error;
+  EXPECT_EQ(file_contents(bin / "bank.bin"), "old serial image");
+  EXPECT_EQ(read_file(bin / "bank_K.bin")->size(), build.image.size());  // the image itself is whole
+  EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFaults, FailingImageWrite,
+                         ::testing::Values(WriteFault::PartialWrite, WriteFault::Rename),
+                         [](const ::testing::TestParamInfo<WriteFault>& info) {
+                           return info.param == WriteFault::PartialWrite ? "PartialWrite" : "Rename";
+                         });
+
+TEST(FailingImageWrite, AnImageFolderThatIsAFileIsRefused) {
+  testing::TempDir dir;
+  write_file(dir.path() / "bin", "not a folder");
+  ConfigurationBytes files;
+  const ImageBuild build = build_device_image(files);
+  ASSERT_TRUE(build.ok()) << build.error;
+  const WriteResult written = write_image_files(dir.path() / "bin", build);
+  EXPECT_FALSE(written.ok);
+  EXPECT_NE(written.error.find("bin"), std::string::npos) << written.error;
+  EXPECT_EQ(file_contents(dir.path() / "bin"), "not a folder");
+}
+
+// ---------------------------------------------------------------------------
+// Files and folders that vanish between listing and opening
+
+TEST(VanishingFiles, ALanguageThatVanishedFallsBackToEnglish) {
+  testing::TempDir dir;
+  write_file(dir.path() / "Deutsch.lng", "STR0 = Anfang\n");
+  write_file(dir.path() / "English.lng", "//VERSION 9\n");
+  TextTable table;
+  const std::string english0 = table[0];
+  // Listed, then deleted before it is opened.
+  fs::remove(dir.path() / "Deutsch.lng");
+  EXPECT_EQ(table.select_language(dir.path(), "Deutsch"), "English");
+  EXPECT_EQ(table[0], english0);
+  EXPECT_EQ(table.version(), "9");
+
+  // Gone with English.lng as well: the built-in texts.
+  fs::remove(dir.path() / "English.lng");
+  EXPECT_EQ(table.select_language(dir.path(), "Deutsch"), "English");
+  EXPECT_EQ(table.version(), "NO VER.");
+  EXPECT_FALSE(table.load_language_file(dir.path() / "Deutsch.lng"));
+  EXPECT_EQ(table[0], english0);
+}
+
+TEST(VanishingFiles, ALanguageFileThatCannotBeOpenedKeepsTheEnglishTexts) {
+  testing::TempDir dir;
+  // Still listed under its name, but nothing that can be read.
+  fs::create_directories(dir.path() / "Deutsch.lng");
+  TextTable table;
+  const std::string english0 = table[0];
+  const std::string chosen = table.select_language(dir.path(), "Deutsch");
+  EXPECT_TRUE(chosen == "Deutsch" || chosen == "English") << chosen;
+  EXPECT_EQ(table[0], english0);
+  EXPECT_EQ(table.version(), "NO VER.");
+}
+
+TEST(VanishingFiles, AConfigurationThatVanishedAfterListingOpensEmpty) {
+  testing::TempDir dir;
+  Workspace workspace(dir.path());
+  workspace.create_folders();
+  ASSERT_EQ(create_configuration(workspace, "Alpha"), 0);
+  ASSERT_EQ(create_configuration(workspace, "Beta"), 0);
+  write_file(workspace.projects_dir() / "Beta" / "RCobDef.xml", kReceiveFrames);
+  const std::vector<std::string> listed = list_configurations(workspace.projects_dir());
+  ASSERT_EQ(listed, (std::vector<std::string>{"Alpha", "Beta"}));
+
+  fs::remove_all(workspace.projects_dir() / "Beta");
+  workspace.open_configuration(listed[1]);
+  TextTable texts;
+  testing::RecordingMessages messages;
+  std::vector<std::string> clipboard;
+  ReceiveFramesEditor editor(clipboard, texts, messages);
+  EXPECT_EQ(editor.open_files(workspace.files().par_gen, workspace.files().receive_frames), TableLoad::NoFile);
+  EXPECT_EQ(editor.table().used_rows(), 0);
+
+  const LoadedConfiguration loaded = load_configuration_bytes(workspace.conf_dir());
+  EXPECT_TRUE(loaded.error.empty()) << loaded.error;
+  EXPECT_FALSE(loaded.files.receive_frames.has_value());
+  EXPECT_EQ(list_configurations(workspace.projects_dir()), std::vector<std::string>{"Alpha"});
+}
+
+TEST(VanishingFiles, AConfigurationFileThatCannotBeOpenedIsNamed) {
+  // A file that is listed but cannot be opened any more (here a folder took its
+  // name): the image builder names it, the editor opens an empty table and says
+  // the file is unreadable.
+  testing::TempDir dir;
+  fs::create_directories(dir.path() / "RCobDef.xml");
+  const LoadedConfiguration loaded = load_configuration_bytes(dir.path());
+  EXPECT_NE(loaded.error.find("RCobDef.xml"), std::string::npos) << loaded.error;
+
+  TextTable texts;
+  testing::RecordingMessages messages;
+  std::vector<std::string> clipboard;
+  ReceiveFramesEditor editor(clipboard, texts, messages);
+  EXPECT_EQ(editor.open_files(dir.path() / "ParGen.xml", dir.path() / "RCobDef.xml"), TableLoad::Unreadable);
+  EXPECT_EQ(editor.table().used_rows(), 0);
+  EXPECT_FALSE(read_file(dir.path() / "RCobDef.xml").has_value());
+  EXPECT_EQ(read_settings_file(dir.path() / "Tessary.xml"), ProgramSettings{});
+}
+
+}  // namespace
+}  // namespace tessary
