@@ -12,6 +12,7 @@
 
 #include "cli/commands.h"
 #include "model/file_io.h"
+#include "support/cli_run.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 #include "support/write_fault.h"
@@ -20,24 +21,13 @@ namespace tessary {
 namespace {
 
 using testing::file_contents;
+using testing::CliRun;
+using testing::run_cli;
 using testing::write_file;
 
 namespace fs = std::filesystem;
 using testing::ScopedWriteFault;
 using testing::temporaries;
-
-struct CliRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-CliRun run(std::vector<std::string> args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = cli::run(args, out, err);
-  return {code, out.str(), err.str()};
-}
 
 class CliFault : public ::testing::Test {
  protected:
@@ -76,15 +66,15 @@ TEST_F(CliFault, ImageAndEdsFailWhenTheirFilesCannotBeWritten) {
                         Case{"Plant.eds", WriteFault::PartialWrite, eds}, Case{"Plant.eds", WriteFault::Rename, eds}}) {
     SCOPED_TRACE(std::string(c.file) + (c.fault == WriteFault::Rename ? " rename" : " partial write"));
     ScopedWriteFault injected(c.file, c.fault);
-    const CliRun result = run(c.args(dir.path(), conf));
+    const CliRun result = run_cli(c.args(dir.path(), conf));
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find(c.file), std::string::npos) << result.err;
     expect_old_outputs();
   }
   // Without the fault both go through.
-  EXPECT_EQ(run({"image", path_utf8(conf)}).code, 0);
-  EXPECT_EQ(run({"eds", path_utf8(conf), path_utf8(dir.path() / "Plant.eds")}).code, 0);
+  EXPECT_EQ(run_cli({"image", path_utf8(conf)}).code, 0);
+  EXPECT_EQ(run_cli({"eds", path_utf8(conf), path_utf8(dir.path() / "Plant.eds")}).code, 0);
   EXPECT_NE(file_contents(dir.path() / "Plant.eds"), "old eds");
 }
 
@@ -93,12 +83,12 @@ TEST_F(CliFault, OutputsWhoseFolderCannotExistAreRefused) {
   // fail for root as for everyone.
   fs::remove_all(conf / "bin");
   write_file(conf / "bin", "a file");
-  const CliRun image = run({"image", path_utf8(conf)});
+  const CliRun image = run_cli({"image", path_utf8(conf)});
   EXPECT_EQ(image.code, 1);
   EXPECT_NE(image.err.find("bin"), std::string::npos) << image.err;
   EXPECT_EQ(file_contents(conf / "bin"), "a file");
 
-  const CliRun eds = run({"eds", path_utf8(conf), path_utf8(conf / "bin" / "Plant.eds")});
+  const CliRun eds = run_cli({"eds", path_utf8(conf), path_utf8(conf / "bin" / "Plant.eds")});
   EXPECT_EQ(eds.code, 1);
   EXPECT_NE(eds.err.find("Plant.eds"), std::string::npos) << eds.err;
   EXPECT_NE(eds.err.find("Not a directory"), std::string::npos) << eds.err;
@@ -108,12 +98,12 @@ TEST_F(CliFault, OutputsWhoseFolderCannotExistAreRefused) {
 
 TEST_F(CliFault, AConfigurationFileThatCannotBeOpenedStopsTheImageAndIsCheckedAsUnreadable) {
   fs::create_directories(conf / "RCobDef.xml");  // listed, but nothing that can be read
-  const CliRun image = run({"image", path_utf8(conf)});
+  const CliRun image = run_cli({"image", path_utf8(conf)});
   EXPECT_EQ(image.code, 1);
   EXPECT_NE(image.err.find("RCobDef.xml"), std::string::npos) << image.err;
   expect_old_outputs();
 
-  const CliRun check = run({"check", path_utf8(conf)});
+  const CliRun check = run_cli({"check", path_utf8(conf)});
   EXPECT_EQ(check.code, 1);
   EXPECT_NE(check.out.find("RCobDef.xml"), std::string::npos) << check.out;
 }
@@ -124,7 +114,7 @@ TEST_F(CliFault, AConfigurationFolderThatVanishedIsAnErrorForEveryCommand) {
        {std::vector<std::string>{"image", path_utf8(gone)}, {"eds", path_utf8(gone), path_utf8(dir.path() / "Plant.eds")},
         {"check", path_utf8(gone)}}) {
     SCOPED_TRACE(args[0]);
-    const CliRun result = run(args);
+    const CliRun result = run_cli(args);
     EXPECT_NE(result.code, 0);
     EXPECT_NE(result.err.find("Gone"), std::string::npos) << result.err;
   }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+
+namespace tessary::testing {
+
+// What one run of the command-line tool printed and returned.
+struct CliRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+inline CliRun run_cli(std::vector<std::string> args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = cli::run(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+}  // namespace tessary::testing
