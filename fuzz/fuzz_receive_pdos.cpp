@@ -32,15 +32,7 @@ void run(const std::optional<std::string>& par_gen, const std::optional<std::str
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tessary;
-  const std::string_view input = fuzz::as_text(data, size);
-  if (fuzz::is_container(input)) {
-    const fuzz::ConfigurationInput files = fuzz::split_configuration(input);
-    run(files.files[0], files.files[2], files.files[6]);
-    return 0;
-  }
-  for (const std::string* par_gen : {&fuzz::serial_par_gen(), &fuzz::ethernet_par_gen()}) {
-    run(*par_gen, kTransmitFrames, std::string(input));
-  }
-  return 0;
+  return tessary::fuzz::run_table_input(
+      data, size, [](const tessary::fuzz::ConfigurationInput& files) { run(files.files[0], files.files[2], files.files[6]); },
+      [](const std::string& par_gen, const std::string& file) { run(par_gen, kTransmitFrames, file); });
 }

@@ -8,6 +8,8 @@
 // device a data page cell that is not "1" is written as typed but read back
 // from New_PGN as 0.)
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -29,6 +31,22 @@ void exercise_table_editor(Editor& editor, Open open, const std::optional<std::s
   open(resaved);
   if (!editor.check()) fail("a twice saved table file fails the checks that passed before");
   if (editor.file_text() != resaved) fail("saving a table file does not settle");
+}
+
+// The input of a table-file target: a container that brings its own files,
+// handed to with_files, or the table file alone, handed to with_par_gen under
+// each device layout's settings.
+template <typename WithFiles, typename WithParGen>
+int run_table_input(const std::uint8_t* data, std::size_t size, WithFiles with_files, WithParGen with_par_gen) {
+  const std::string_view input = as_text(data, size);
+  if (is_container(input)) {
+    with_files(split_configuration(input));
+    return 0;
+  }
+  for (const std::string* par_gen : {&serial_par_gen(), &ethernet_par_gen()}) {
+    with_par_gen(*par_gen, std::string(input));
+  }
+  return 0;
 }
 
 }  // namespace tessary::fuzz
