@@ -25,6 +25,7 @@ namespace tessary::fuzz {
 class SilentMessages : public Messages {
  public:
   void error(const std::string&) override {}
+  void warning(const std::string&) override {}
   void information(const std::string&) override {}
   bool ask(const std::string&) override { return false; }
 };

@@ -8,6 +8,7 @@ namespace tessary::bench {
 class SilentMessages : public Messages {
  public:
   void error(const std::string&) override {}
+  void warning(const std::string&) override {}
   void information(const std::string&) override {}
   bool ask(const std::string&) override { return false; }
 };

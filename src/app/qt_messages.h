@@ -9,6 +9,7 @@ namespace tessary {
 class QtMessages : public Messages {
  public:
   void error(const std::string& text) override;
+  void warning(const std::string& text) override;
   void information(const std::string& text) override;
   bool ask(const std::string& text) override;
 };

@@ -33,6 +33,7 @@ namespace {
 class CollectingMessages : public Messages {
  public:
   void error(const std::string& text) override { texts.push_back(text); }
+  void warning(const std::string& text) override { texts.push_back(text); }
   void information(const std::string& text) override { texts.push_back(text); }
   bool ask(const std::string& text) override {
     texts.push_back(text);

@@ -41,6 +41,7 @@ CliRun run(const std::vector<std::string>& args) {
 class AnyMessageFails : public Messages {
  public:
   void error(const std::string& text) override { ADD_FAILURE() << "error shown: " << text; }
+  void warning(const std::string& text) override { ADD_FAILURE() << "warning shown: " << text; }
   void information(const std::string& text) override { ADD_FAILURE() << "information shown: " << text; }
   bool ask(const std::string& text) override {
     ADD_FAILURE() << "question asked: " << text;

@@ -11,13 +11,14 @@ namespace tessary::testing {
 // Records every message box and answers questions from a queue (No when empty).
 class RecordingMessages : public Messages {
  public:
-  enum class Kind { Error, Information, Question };
+  enum class Kind { Error, Information, Question, Warning };
   struct Shown {
     Kind kind;
     std::string text;
   };
 
   void error(const std::string& text) override { shown.push_back({Kind::Error, text}); }
+  void warning(const std::string& text) override { shown.push_back({Kind::Warning, text}); }
   void information(const std::string& text) override {
     shown.push_back({Kind::Information, text});
   }
