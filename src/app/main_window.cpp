@@ -82,7 +82,8 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
   auto* nevlar = add_label("L_Nevlar");
   nevlar->setFont(bold);
   nevlar->setCursor(Qt::PointingHandCursor);
-  nevlar->setText(QStringLiteral("<a href=\"home\">%1</a>").arg(product::kVendorWebAddress));
+  nevlar->setTextFormat(Qt::RichText);
+  nevlar->setText(link_markup("home", product::kVendorWebAddress));
   nevlar->adjustSize();
   connect(nevlar, &QLabel::linkActivated, this, &TFTessaryFirmWare::L_NevlarClick);
 
@@ -154,8 +155,7 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
 TFTessaryFirmWare::~TFTessaryFirmWare() = default;
 
 QLabel* TFTessaryFirmWare::add_label(const char* name) {
-  auto* label = new QLabel(this);
-  label->setObjectName(name);
+  auto* label = add_plain_label(this, name);
   controls_[name] = label;
   return label;
 }
@@ -185,7 +185,7 @@ void TFTessaryFirmWare::Set_Lang() {
   for (int i = 0; i < 10; ++i) {
     QWidget* button = controls_.at(kStepButtons[i]);
     static_cast<QPushButton*>(button)->setText(qs(state_.texts[20 + i]));
-    button->setToolTip(qs(state_.texts[32 + i]));
+    button->setToolTip(plain_tool_tip(qs(state_.texts[32 + i])));
   }
   apply_texts(this, state_.texts,
               {{"Btn_New", B::Hint, 30}, {"Btn_Open", B::Hint, 31}, {"Btn_CreateBin", B::Hint, 42}});

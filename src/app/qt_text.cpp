@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QPalette>
+#include <QTextDocument>
 #include <QWidget>
 
 #include "app/product.h"
@@ -64,10 +65,11 @@ void apply_texts(QWidget* window, const TextTable& texts, std::initializer_list<
     if (control == nullptr) continue;
     const QString text = qs(texts[binding.index]);
     if (binding.target == TextBinding::Hint) {
-      control->setToolTip(text);
+      control->setToolTip(plain_tool_tip(text));
     } else if (control == window) {
       window->setWindowTitle(text);
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
+      label->setTextFormat(Qt::PlainText);
       label->setText(text);
       label->adjustSize();
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
@@ -98,16 +100,27 @@ QLabel* add_title_panel(QWidget* dialog, int width) {
   auto* panel = new QWidget(dialog);
   panel->setObjectName("P_Title");
   panel->setGeometry(0, 0, width, 69);
-  auto* code = new QLabel(product::kProductCode, panel);
-  code->setObjectName("L_SW_Code");
+  auto* code = add_plain_label(panel, "L_SW_Code");
+  code->setText(product::kProductCode);
   code->move(16, 8);
   style_product_code_label(code);
   code->adjustSize();
-  auto* description = new QLabel(panel);
-  description->setObjectName("L_SW_Desc");
+  auto* description = add_plain_label(panel, "L_SW_Desc");
   description->move(16, 42);
   style_description_label(description);
   return description;
+}
+
+QLabel* add_plain_label(QWidget* parent, const QString& name) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+QString plain_tool_tip(const QString& text) {
+  if (!Qt::mightBeRichText(text)) return text;  // Qt shows it as plain text already
+  return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(text.toHtmlEscaped());
 }
 
 QLabel* add_link_label(QWidget* parent, const char* name) {

@@ -31,7 +31,9 @@ struct TextBinding {
   int index;
 };
 
-// Applies the bindings in order; labels are resized to their new text.
+// Applies the bindings in order; labels are resized to their new text. Every
+// text shows as it stands: labels are set to plain text and hints go through
+// plain_tool_tip.
 void apply_texts(QWidget* window, const TextTable& texts, std::initializer_list<TextBinding> bindings);
 
 // The light grey-blue background of every window, and the product code and
@@ -47,6 +49,15 @@ QPushButton* add_ok_cancel_buttons(QDialog* dialog, int width, int height);
 // The panel "P_Title" along the top of a dialog with the product code
 // ("L_SW_Code") and an empty description label ("L_SW_Desc"), which is returned.
 QLabel* add_title_panel(QWidget* dialog, int width);
+
+// A label with that object name that shows its text as it stands, never as
+// markup: label texts come from language files, configurations and folder names.
+QLabel* add_plain_label(QWidget* parent, const QString& name);
+
+// The tool tip that shows text as it stands. Qt takes a tool tip that looks like
+// markup for rich text (and loads the pictures it names), so such a text is
+// escaped into rich text that reads exactly as the text.
+QString plain_tool_tip(const QString& text);
 
 // A label that shows link markup and opens its links in the system's browser.
 QLabel* add_link_label(QWidget* parent, const char* name);

@@ -28,8 +28,7 @@ constexpr int kFirstLineTop = 40;
 constexpr int kLineStep = 23;
 
 QLabel* add_label(QWidget* parent, const char* name, int left, int top) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(name);
+  auto* label = add_plain_label(parent, name);
   label->move(left, top);
   return label;
 }
@@ -125,10 +124,10 @@ void TFDefine_NodeGuard::Set_Lang() {
   // The header hints (1215..1218) come from the editor when asked for.
   for (int k = 0; k < NodeGuardingEditor::kFrames; ++k) {
     FrameLine& line = lines_[static_cast<std::size_t>(k)];
-    line.priority->setToolTip(qs(t[1219 + k]));
-    line.pgn->setToolTip(qs(t[1224 + k]));
-    line.source_address->setToolTip(qs(t[1229 + k]));
-    line.mnemonic->setToolTip(qs(t[1234 + k]));
+    line.priority->setToolTip(plain_tool_tip(qs(t[1219 + k])));
+    line.pgn->setToolTip(plain_tool_tip(qs(t[1224 + k])));
+    line.source_address->setToolTip(plain_tool_tip(qs(t[1229 + k])));
+    line.mnemonic->setToolTip(plain_tool_tip(qs(t[1234 + k])));
   }
 }
 

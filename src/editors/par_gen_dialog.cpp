@@ -133,8 +133,7 @@ TFParGen::Group& TFParGen::add_group(int index, const char* name, const char* co
 }
 
 QLabel* TFParGen::add_label(QWidget* parent, const char* name, int left, int top) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(name);
+  auto* label = add_plain_label(parent, name);
   label->move(left, top);
   return label;
 }
@@ -217,8 +216,8 @@ void TFParGen::Set_Lang() {
                {"CB_TPDO_CANopen", B::Hint, 441},
                {"E_Time_TPDO_CANopen", B::Hint, 442}});
   for (Group& group : groups_) {
-    group.collapse->setToolTip(qs(t[443]));
-    group.expand->setToolTip(qs(t[444]));
+    group.collapse->setToolTip(plain_tool_tip(qs(t[443])));
+    group.expand->setToolTip(plain_tool_tip(qs(t[444])));
   }
   apply_texts(this, t,
               {{"Btn_OK", B::Hint, 445},
@@ -228,7 +227,7 @@ void TFParGen::Set_Lang() {
                {"L_Eth_SM", B::Caption, 449},
                {"CB_ETH_EN_GAT", B::Caption, 450}});
   for (std::size_t i = 0; i < address_edits_.size(); ++i) {
-    address_edits_[i]->setToolTip(qs(t[451 + static_cast<int>(i)]));
+    address_edits_[i]->setToolTip(plain_tool_tip(qs(t[451 + static_cast<int>(i)])));
   }
   apply_texts(this, t, {{"CB_ETH_EN_GAT", B::Hint, 463}});
 }

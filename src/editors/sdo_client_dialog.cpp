@@ -43,16 +43,14 @@ TFDefine_Client_SDO::TFDefine_Client_SDO(AppState& state, Messages& messages, QW
   const char* headings[4] = {"L_Title_Col_Priority", "L_Title_Col_PGN", "L_Title_Col_SourceAddress",
                              "L_Title_Col_Mnemonic"};
   for (int c = 0; c < 4; ++c) {
-    auto* heading = new QLabel(this);
-    heading->setObjectName(headings[c]);
+    auto* heading = add_plain_label(this, headings[c]);
     heading->move(kLefts[c], kFirstLineTop - 20);
   }
 
   for (int k = 0; k < SdoClientEditor::kLines; ++k) {
     Line& line = lines_[static_cast<std::size_t>(k)];
     const int top = kFirstLineTop + k * kLineStep;
-    auto* title = new QLabel(this);
-    title->setObjectName(control_name("L_Title_Row_", k));
+    auto* title = add_plain_label(this, control_name("L_Title_Row_", k));
     title->move(8, top + 3);
     if (SdoClientEditor::has_priority(k)) {
       line.priority = new QComboBox(this);
@@ -110,9 +108,9 @@ void TFDefine_Client_SDO::Set_Lang() {
                {"CB_Priority_Res_Write", B::Hint, 1114}});
   for (int k = 0; k < SdoClientEditor::kLines; ++k) {
     const Line& line = lines_[static_cast<std::size_t>(k)];
-    line.pgn->setToolTip(qs(t[1115 + k]));
-    line.source_address->setToolTip(qs(t[1120 + k]));
-    line.mnemonic->setToolTip(qs(t[1125 + k]));
+    line.pgn->setToolTip(plain_tool_tip(qs(t[1115 + k])));
+    line.source_address->setToolTip(plain_tool_tip(qs(t[1120 + k])));
+    line.mnemonic->setToolTip(plain_tool_tip(qs(t[1125 + k])));
   }
   apply_texts(this, t, {{"Btn_OK", B::Hint, 1130}, {"Btn_Cancel", B::Hint, 1131}});
 }

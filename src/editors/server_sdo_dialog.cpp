@@ -198,8 +198,7 @@ ServerSdoDialog::ServerSdoDialog(SdoDirection direction, AppState& state, Messag
 }
 
 QLabel* ServerSdoDialog::add_label(const char* name, int left, int top) {
-  auto* label = new QLabel(this);
-  label->setObjectName(name);
+  auto* label = add_plain_label(this, name);
   label->move(left, top);
   return label;
 }

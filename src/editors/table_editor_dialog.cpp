@@ -70,7 +70,7 @@ void TableEditorDialog::apply_common_texts() {
   for (int i = 0; i < 6; ++i) {
     auto* button = findChild<QPushButton*>(kButtons[i]);
     button->setText(qs(state_.texts[texts_.first_button_caption + i]));
-    button->setToolTip(qs(state_.texts[texts_.first_button_hint + i]));
+    button->setToolTip(plain_tool_tip(qs(state_.texts[texts_.first_button_hint + i])));
   }
 }
 

@@ -114,7 +114,7 @@ QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, in
   if (role == Qt::DisplayRole && section < headers_.size()) return headers_[section];
   if (role == Qt::ToolTipRole && section >= 1 && header_hint_) {
     const QString hint = header_hint_(section);
-    if (!hint.isEmpty()) return hint;
+    if (!hint.isEmpty()) return plain_tool_tip(hint);
   }
   return {};
 }

@@ -59,8 +59,8 @@ TFAbout::TFAbout(const AppState& state, QWidget* parent) : QDialog(parent), stat
   image2->installEventFilter(this);
 
   const auto add = [this](const char* name, int left, int top, const QString& text = {}) {
-    auto* label = new QLabel(text, this);
-    label->setObjectName(name);
+    auto* label = add_plain_label(this, name);
+    label->setText(text);
     label->move(left, top);
     label->adjustSize();
     return label;
@@ -121,7 +121,7 @@ void TFAbout::FormShow() {
   auto* workspace_label = findChild<QLabel*>(QStringLiteral("L_Workspace"));
   const int room = kWidth - kValueLeft - 8;
   workspace_label->setText(workspace_label->fontMetrics().elidedText(workspace, Qt::ElideMiddle, room));
-  workspace_label->setToolTip(workspace);
+  workspace_label->setToolTip(plain_tool_tip(workspace));
   workspace_label->adjustSize();
   setFixedSize(kWidth, kHeight);
 }

@@ -56,8 +56,7 @@ TFSoftOptions::TFSoftOptions(AppState& state, Messages& messages, options::HttpC
   ts_language_ = new QWidget;
   ts_language_->setObjectName("TS_Language");
   pc_options_->addTab(ts_language_, QString());
-  l_sel_lang_ = new QLabel(ts_language_);
-  l_sel_lang_->setObjectName("L_Sel_Lang");
+  l_sel_lang_ = add_plain_label(ts_language_, "L_Sel_Lang");
   l_sel_lang_->move(12, 11);
   for (int k = 0; k < 6; ++k) {
     const QString number = QString::number(k + 1);
@@ -65,8 +64,7 @@ TFSoftOptions::TFSoftOptions(AppState& state, Messages& messages, options::HttpC
     flag->setObjectName("I_L" + number);
     flag->setGeometry(QRect(kSlots[k].flag, QSize(48, 48)));
     flag->setScaledContents(true);
-    auto* name = new QLabel(ts_language_);
-    name->setObjectName("L_L" + number);
+    auto* name = add_plain_label(ts_language_, "L_L" + number);
     name->move(kSlots[k].name);
     for (QLabel* clickable : {flag, name}) {
       clickable->setCursor(Qt::PointingHandCursor);
@@ -75,8 +73,7 @@ TFSoftOptions::TFSoftOptions(AppState& state, Messages& messages, options::HttpC
     flag_images_[static_cast<std::size_t>(k)] = flag;
     name_labels_[static_cast<std::size_t>(k)] = name;
   }
-  l_page_lang_ = new QLabel(ts_language_);
-  l_page_lang_->setObjectName("L_Page_Lang");
+  l_page_lang_ = add_plain_label(ts_language_, "L_Page_Lang");
   l_page_lang_->move(220, 212);
   btn_prev_ = new QPushButton(ts_language_);
   btn_prev_->setObjectName("Btn_Prev");

@@ -20,8 +20,7 @@ TFNew_Project::TFNew_Project(AppState& state, Messages& messages, QWidget* paren
 
   add_title_panel(this, 331);
 
-  auto* label1 = new QLabel(this);
-  label1->setObjectName("Label1");
+  auto* label1 = add_plain_label(this, "Label1");
   label1->move(16, 70);
 
   e_new_proj_ = new QLineEdit(this);

@@ -25,8 +25,7 @@ TFOpenConf::TFOpenConf(AppState& state, QWidget* parent) : QDialog(parent), stat
 
   add_title_panel(this, 377);
 
-  auto* label1 = new QLabel(this);
-  label1->setObjectName("Label1");
+  auto* label1 = add_plain_label(this, "Label1");
   label1->move(16, 70);
 
   list_box1_ = new QListWidget(this);
