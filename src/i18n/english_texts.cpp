@@ -576,7 +576,7 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {1253, "Error in NMEA 2000 Frame 5!! PGN must be between 0x00000 and 0x1FFFF"},
     {1254, "Error in NMEA 2000 Frame 5!! Source Address must be between 0 and 255"},
 
-    // Update dialog, 1300 to 1337
+    // Update dialog, 1300 to 1339
     {1300, "Update Device by Serial"},
     {1301, "Update Device Using the Serial Port"},
     {1302, "Update Device by Ethernet (UDP)"},
@@ -615,6 +615,11 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {1335, "Start the update of Device"},
     {1336, "Device Not Found!"},
     {1337, "Error!!! Check the Ip Address"},
+    {1338, "The update cannot start: the updater program cannot receive this path unchanged. Rename the folder "
+           "that holds it:"},
+    {1339, "Ping is not possible: this program may not send ping (ICMP echo) on this system. To allow it, include "
+           "your user's group in the setting net.ipv4.ping_group_range (sysctl), or install the ping program with "
+           "the right to send ping (capability cap_net_raw)."},
 
     // Row copy and paste, shared by the table editors, 1400 to 1402
     {1400, "Row Already used. Do you want to overwrite the values?"},
@@ -622,7 +627,7 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {1402, "Error!!! Copy a valid row before Paste it"},
 };
 
-constexpr std::size_t kEnglishTextCount = 571;
+constexpr std::size_t kEnglishTextCount = 573;
 static_assert(std::size(kEnglishEntries) == kEnglishTextCount);
 
 constexpr bool indices_ascending_and_in_range() {

@@ -168,4 +168,6 @@ std::string decode_language_bytes(std::string_view bytes) {
   return decode_windows_1252(bytes);
 }
 
+bool is_well_formed_utf8(std::string_view bytes) { return decode_utf8(bytes) == bytes; }
+
 }  // namespace tessary

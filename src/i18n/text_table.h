@@ -53,6 +53,10 @@ class TextTable {
 // Malformed sequences become U+FFFD.
 std::string decode_language_bytes(std::string_view bytes);
 
+// True when the bytes are UTF-8 without a malformed sequence, i.e. they reach
+// any UTF-8 or UTF-16 interface unchanged.
+bool is_well_formed_utf8(std::string_view bytes);
+
 // The built-in English entries, index 0 to 1499 (fillers are a single blank).
 const std::array<std::string_view, TextTable::kSize>& english_texts();
 

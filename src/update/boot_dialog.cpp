@@ -248,12 +248,23 @@ update::UpdateFolders TFBoot::folders() const {
   return {path_utf8(workspace.program_dir()), path_utf8(workspace.master_dir()), path_utf8(workspace.conf_dir())};
 }
 
-bool TFBoot::Send_Ping() {
+bool TFBoot::Send_Ping(const std::string& host) {
+  ping_cancelled_ = false;
   // The window keeps processing its messages while it waits for the answers.
-  const update::PingOutcome outcome =
-      update::Send_Ping(*echo_client_, address_text(), [] { QApplication::processEvents(); }, clock_);
-  ping_res_ = outcome.ping_res;
-  return outcome.reachable;
+  last_ping_ = update::Send_Ping(
+      *echo_client_, host,
+      [this] {
+        QApplication::processEvents();
+        return !ping_cancelled_;
+      },
+      clock_);
+  ping_res_ = last_ping_.ping_res;
+  return last_ping_.reachable && !ping_cancelled_;
+}
+
+void TFBoot::reject() {
+  ping_cancelled_ = true;
+  QDialog::reject();
 }
 
 void TFBoot::Btn_UpdateClick() {
@@ -269,25 +280,51 @@ void TFBoot::Btn_UpdateClick() {
                                        ports_[static_cast<std::size_t>(index)].name == name
                                    ? ports_[static_cast<std::size_t>(index)].device
                                    : update::port_device(name, platform);
-    Start_Program(update::serial_update_call(device, entry, read_back, folders(), platform));
+    const update::UpdaterCall call = update::serial_update_call(device, entry, read_back, folders(), platform);
+    if (Can_Pass(call)) Start_Program(call);
   } else if (Form_Type == update::kEthernetDevice) {
+    l_update_result_->clear();  // what the last attempt came to no longer applies
+    const std::string typed = address_text();
+    const auto address = update::parse_ipv4(typed);
+    if (!address) {
+      ping_res_ = 0;
+      messages_.error(state_.texts[1337]);
+      return;
+    }
+    // The updater gets the address that is pinged, in plain decimal: it might
+    // read a typed "010" as octal.
+    const std::string pinged = update::format_ipv4(*address);
+    const update::UpdaterCall call = update::ethernet_update_call(pinged, entry, read_back, folders(), platform);
+    if (!Can_Pass(call)) return;
+
     btn_update_->setEnabled(false);  // no second start while the answers are awaited
-    const bool reachable = Send_Ping();
+    const bool reachable = Send_Ping(pinged);
     btn_update_->setEnabled(true);
+    if (ping_cancelled_) return;  // the dialog was closed meanwhile: nobody to tell
     if (!reachable) {
-      if (ping_res_ == 2) {
-        messages_.information(state_.texts[1336]);
+      if (last_ping_.last_status == update::EchoResult::Status::Unsupported) {
+        messages_.error(state_.texts[1339] + "\n" + last_ping_.detail);
+      } else if (ping_res_ == 2) {
+        messages_.warning(state_.texts[1336]);
       } else {
         messages_.error(state_.texts[1337]);
       }
       return;
     }
-    state_.settings.ipaddress = address_text();
+    state_.settings.ipaddress = typed;
     state_.settings.updateoption = entry;
     state_.settings.readback = read_back;
-    Start_Program(update::ethernet_update_call(address_text(), entry, read_back, folders(), platform));
+    Start_Program(call);
   }
   // Any other kind: nothing to do.
+}
+
+bool TFBoot::Can_Pass(const update::UpdaterCall& call) {
+  const std::optional<std::string> unpassable = update::unpassable_argument(call);
+  if (!unpassable) return true;
+  l_update_result_->setText(QStringLiteral("The updater was not started."));
+  messages_.error(state_.texts[1338] + "\n" + *unpassable);
+  return false;
 }
 
 void TFBoot::Start_Program(const update::UpdaterCall& call) {

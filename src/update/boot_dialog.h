@@ -52,8 +52,13 @@ class TFBoot : public QDialog {
   int ping_res() const { return ping_res_; }
 
   void update_ComPort();
-  bool Send_Ping();
+  // Pings host until it answers twice or 5 s have passed; closing the dialog
+  // stops it.
+  bool Send_Ping(const std::string& host);
   void Btn_UpdateClick();
+
+  // Also stops a ping under way.
+  void reject() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -64,12 +69,15 @@ class TFBoot : public QDialog {
   void Lay_Out(const std::vector<QWidget*>& panels);
   std::string address_text() const;
   update::UpdateFolders folders() const;
+  bool Can_Pass(const update::UpdaterCall& call);
   void Start_Program(const update::UpdaterCall& call);
   void Show_Result(const update::UpdaterRun& run);
 
   AppState& state_;
   Messages& messages_;
   int ping_res_ = 0;
+  update::PingOutcome last_ping_;
+  bool ping_cancelled_ = false;
 
   std::unique_ptr<update::IcmpEchoClient> own_echo_;
   std::unique_ptr<update::QtProcessRunner> own_runner_;

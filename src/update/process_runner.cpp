@@ -100,7 +100,8 @@ UpdaterRun QtProcessRunner::run(const UpdaterCall& call, std::function<void(cons
   auto* process = new QProcess(this);
   process->setProgram(qs(call.program));
 #ifdef Q_OS_WIN
-  // The updater's own runtime splits the text, exactly as it was built.
+  // One text, quoted from the argument list so that the updater's runtime
+  // splits it back into exactly that list.
   process->setNativeArguments(qs(call.parameter));
 #else
   QStringList arguments;

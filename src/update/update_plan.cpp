@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "i18n/text_table.h"
 #include "model/file_io.h"
 
 namespace tessary::update {
@@ -21,18 +22,43 @@ std::string_view trim(std::string_view text) {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A whole decimal number from 0 to 255 (leading zeros allowed).
-bool is_octet(std::string_view text) {
-  if (text.empty()) return false;
+std::optional<std::uint8_t> octet(std::string_view text) {
+  if (text.empty()) return std::nullopt;
   int value = 0;
   for (char c : text) {
-    if (!is_digit(c)) return false;
+    if (!is_digit(c)) return std::nullopt;
     value = value * 10 + (c - '0');
-    if (value > 255) return false;
+    if (value > 255) return std::nullopt;
   }
-  return true;
+  return static_cast<std::uint8_t>(value);
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+// The four option codes as separate arguments.
+std::vector<std::string> option_arguments(int entry, bool read_back) {
+  std::vector<std::string> codes;
+  const std::string text = option_codes(entry, read_back);
+  for (std::size_t at = 0; at + 2 <= text.size(); at += 3) codes.push_back(text.substr(at, 2));
+  return codes;
+}
+
+// A call from its leading arguments (device, port, codes) and its two image
+// paths. The paths are quoted in the command-line text whether they need it or
+// not, as the updaters have always received them.
+UpdaterCall make_call(std::string program, std::vector<std::string> leading, const std::string& firmware,
+                      const std::string& image) {
+  UpdaterCall call;
+  call.program = std::move(program);
+  call.parameter = join_command_line(leading);
+  for (const std::string& path : {firmware, image}) {
+    if (!call.parameter.empty()) call.parameter += ' ';
+    call.parameter += quote_argument(path, Quoting::Always);
+  }
+  call.arguments = std::move(leading);
+  call.arguments.push_back(firmware);
+  call.arguments.push_back(image);
+  call.required_files = {call.program, firmware};
+  return call;
+}
 
 }  // namespace
 
@@ -73,30 +99,20 @@ std::string port_device(std::string_view port_name, const Platform& platform) {
 UpdaterCall serial_update_call(std::string_view port_device_name, int entry, bool read_back,
                                const UpdateFolders& folders, const Platform& platform) {
   const std::string sep(1, platform.separator);
-  const std::string firmware = folders.master_dir + sep + kSerialFirmwareImage;
-  const std::string bin_folder = folders.conf_dir + sep + "bin" + sep;
-  UpdaterCall call;
-  call.program = folders.program_dir + sep + kSerialUpdaterName + platform.exe_suffix;
-  call.parameter = Update_Options(std::string(port_device_name) + " ", entry, read_back) +
-                   quoted(firmware) + " " + quoted(bin_folder);
-  call.arguments = split_command_line(call.parameter);
-  call.required_files = {call.program, firmware};
-  return call;
+  std::vector<std::string> leading{std::string(port_device_name)};
+  for (std::string& code : option_arguments(entry, read_back)) leading.push_back(std::move(code));
+  return make_call(folders.program_dir + sep + kSerialUpdaterName + platform.exe_suffix, std::move(leading),
+                   folders.master_dir + sep + kSerialFirmwareImage, folders.conf_dir + sep + "bin" + sep);
 }
 
 UpdaterCall ethernet_update_call(std::string_view address, int entry, bool read_back,
                                  const UpdateFolders& folders, const Platform& platform) {
   const std::string sep(1, platform.separator);
-  const std::string firmware = folders.master_dir + sep + kEthernetFirmwareImage;
-  const std::string image = folders.conf_dir + sep + "bin" + sep + kEthernetConfigurationImage;
-  UpdaterCall call;
-  call.program = folders.program_dir + sep + kTcpUpdaterName + platform.exe_suffix;
-  call.parameter =
-      Update_Options(std::string(address) + " " + kTcpUpdaterPort + " ", entry, read_back) +
-      quoted(firmware) + " " + quoted(image);
-  call.arguments = split_command_line(call.parameter);
-  call.required_files = {call.program, firmware};
-  return call;
+  std::vector<std::string> leading{std::string(address), kTcpUpdaterPort};
+  for (std::string& code : option_arguments(entry, read_back)) leading.push_back(std::move(code));
+  return make_call(folders.program_dir + sep + kTcpUpdaterName + platform.exe_suffix, std::move(leading),
+                   folders.master_dir + sep + kEthernetFirmwareImage,
+                   folders.conf_dir + sep + "bin" + sep + kEthernetConfigurationImage);
 }
 
 std::vector<std::string> missing_files(const UpdaterCall& call) {
@@ -106,6 +122,53 @@ std::vector<std::string> missing_files(const UpdaterCall& call) {
     if (!std::filesystem::is_regular_file(utf8_path(file), error)) missing.push_back(file);
   }
   return missing;
+}
+
+std::optional<std::string> unpassable_argument(const UpdaterCall& call) {
+  auto unpassable = [](const std::string& text) {
+    return text.find('\0') != std::string::npos || !is_well_formed_utf8(text);
+  };
+  if (unpassable(call.program)) return call.program;
+  for (const std::string& argument : call.arguments) {
+    if (unpassable(argument)) return argument;
+  }
+  return std::nullopt;
+}
+
+std::string quote_argument(std::string_view argument, Quoting quoting) {
+  if (quoting == Quoting::WhenNeeded && !argument.empty() &&
+      argument.find_first_of(" \t\n\"") == std::string_view::npos) {
+    return std::string(argument);  // backslashes not before a double quote are taken as they are
+  }
+  std::string text = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') {
+      // The backslashes before it doubled, then one more to make it literal.
+      text.append(2 * backslashes + 1, '\\');
+    } else {
+      text.append(backslashes, '\\');
+    }
+    text.push_back(c);
+    backslashes = 0;
+  }
+  // Doubled so that the closing quote still closes.
+  text.append(2 * backslashes, '\\');
+  text.push_back('"');
+  return text;
+}
+
+std::string join_command_line(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (const std::string& argument : arguments) {
+    if (!text.empty()) text += ' ';
+    text += quote_argument(argument);
+  }
+  return text;
 }
 
 std::vector<std::string> split_command_line(std::string_view text) {
@@ -167,7 +230,7 @@ std::optional<std::array<std::string, 4>> split_address(std::string_view stored)
   }
   parts[3] = std::string(trim(rest));
   for (const std::string& part : parts) {
-    if (!is_octet(part)) return std::nullopt;
+    if (!octet(part)) return std::nullopt;
   }
   return parts;
 }
@@ -176,18 +239,28 @@ std::string join_address(const std::array<std::string, 4>& parts) {
   return parts[0] + "." + parts[1] + "." + parts[2] + "." + parts[3];
 }
 
-bool is_ipv4_literal(std::string_view host) {
-  int parts = 0;
+std::optional<std::array<std::uint8_t, 4>> parse_ipv4(std::string_view host) {
+  std::array<std::uint8_t, 4> address{};
+  std::size_t parts = 0;
   while (true) {
     const std::size_t dot = host.find('.');
     const std::string_view part = host.substr(0, dot);
-    if (part.size() > 3 || !is_octet(part)) return false;
-    ++parts;
+    const std::optional<std::uint8_t> value = part.size() <= 3 ? octet(part) : std::nullopt;
+    if (!value || parts == address.size()) return std::nullopt;
+    address[parts++] = *value;
     if (dot == std::string_view::npos) break;
     host.remove_prefix(dot + 1);
   }
-  return parts == 4;
+  if (parts != address.size()) return std::nullopt;
+  return address;
 }
+
+std::string format_ipv4(const std::array<std::uint8_t, 4>& address) {
+  return std::to_string(address[0]) + "." + std::to_string(address[1]) + "." + std::to_string(address[2]) + "." +
+         std::to_string(address[3]);
+}
+
+bool is_ipv4_literal(std::string_view host) { return parse_ipv4(host).has_value(); }
 
 bool port_name_less(std::string_view a, std::string_view b) {
   auto split = [](std::string_view name) {

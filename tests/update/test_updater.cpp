@@ -1,12 +1,14 @@
 // Stands in for the external updaters in the tests. Every run appends a record
 // of its arguments to the file named by TESSARY_TEST_UPDATER_LOG:
 //   run <program file name>
-//   arg <argument>        (one line per argument, in order)
+//   arg <size>:<argument> (one per argument, in order; the size in bytes lets
+//                         an argument hold a newline)
 //   end
 // TESSARY_TEST_UPDATER_SLEEP_MS makes it sleep that long first, and
 // TESSARY_TEST_UPDATER_EXIT gives its exit code (0 without it).
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -21,7 +23,7 @@ int main(int argc, char** argv) {
     const std::size_t slash = program.find_last_of("/\\");
     if (slash != std::string::npos) program.erase(0, slash + 1);
     out << "run " << program << "\n";
-    for (int i = 1; i < argc; ++i) out << "arg " << argv[i] << "\n";
+    for (int i = 1; i < argc; ++i) out << "arg " << std::strlen(argv[i]) << ":" << argv[i] << "\n";
     out << "end\n";
   }
   const char* code = std::getenv("TESSARY_TEST_UPDATER_EXIT");

@@ -42,9 +42,14 @@ TEST(UpdateSerialCall, WindowsCom3FirmwareAndConfigurationWithReadBack) {
   const UpdaterCall call =
       serial_update_call("\\\\.\\COM3", 0, true, kWindowsFolders, Platform::windows_style());
   EXPECT_EQ(call.program, "C:\\Tessary\\Ser_73958_Update.exe");
+  // The backslash that ends the bin folder is doubled before the closing quote,
+  // so that the runtime does not read it as a literal quote.
   EXPECT_EQ(call.parameter,
             "\\\\.\\COM3 FW FR PW PR \"C:\\Tessary\\MASTER\\sim73958.sim\" "
-            "\"C:\\Tessary\\PROJECTS\\Plant\\bin\\\"");
+            "\"C:\\Tessary\\PROJECTS\\Plant\\bin\\\\\"");
+  EXPECT_EQ(call.arguments, (Args{"\\\\.\\COM3", "FW", "FR", "PW", "PR", "C:\\Tessary\\MASTER\\sim73958.sim",
+                                  "C:\\Tessary\\PROJECTS\\Plant\\bin\\"}));
+  EXPECT_EQ(split_command_line(call.parameter), call.arguments);
   EXPECT_EQ(call.required_files,
             (Args{"C:\\Tessary\\Ser_73958_Update.exe", "C:\\Tessary\\MASTER\\sim73958.sim"}));
 }
@@ -123,6 +128,87 @@ TEST(UpdateCommandLine, WindowsRuntimeSplitting) {
   EXPECT_EQ(split_command_line("\"a\"\"b\""), (Args{"a\"b"}));
 }
 
+// Every text, quoted by the runtime's rules, splits back into itself; so does a
+// whole list joined into one command line.
+TEST(UpdateCommandLine, QuotedArgumentsSplitBackUnchanged) {
+  const Args arguments{
+      "plain", "", " ", "two words", "  blanks around  ", "tab\there", "line\nbreak", "cr\rlf\n",
+      "a\"b", "\"", "\"\"", "\"quoted\"", "evil\" --inject \"x",
+      "a\\b", "a\\\\b", "a\\\"b", "a\\\\\"b", "\\\"", "trail\\", "trail\\\\", "blank trail\\",
+      "C:\\Tessary\\PROJECTS\\Plant\\bin\\", "\\\\server\\share\\", "\\\\.\\COM3",
+      "$(touch X)", "`touch X`", "a; rm -rf b", "a && b", "a || b", "a | b", "a > b", "%PATH%", "!x!", "^&",
+      "Impianto \xC3\xA8 \xE2\x82\xAC"};
+  for (const std::string& argument : arguments) {
+    EXPECT_EQ(split_command_line(quote_argument(argument)), Args{argument}) << argument;
+    EXPECT_EQ(split_command_line(quote_argument(argument, Quoting::Always)), Args{argument}) << argument;
+  }
+  EXPECT_EQ(split_command_line(join_command_line(arguments)), arguments);
+}
+
+TEST(UpdateCommandLine, QuotesOnlyWhatNeedsIt) {
+  const struct {
+    std::string argument;
+    std::string when_needed;
+    std::string always;
+  } cases[] = {
+      {"FW", "FW", "\"FW\""},
+      {"", "\"\"", "\"\""},
+      {"a b", "\"a b\"", "\"a b\""},
+      {"\\\\.\\COM3", "\\\\.\\COM3", "\"\\\\.\\COM3\""},
+      {"bin\\", "bin\\", "\"bin\\\\\""},
+      {"a\"b", "\"a\\\"b\"", "\"a\\\"b\""},
+      {"a\\\"b", "\"a\\\\\\\"b\"", "\"a\\\\\\\"b\""},
+      {"$(touch X)", "\"$(touch X)\"", "\"$(touch X)\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(quote_argument(c.argument), c.when_needed) << c.argument;
+    EXPECT_EQ(quote_argument(c.argument, Quoting::Always), c.always) << c.argument;
+  }
+}
+
+// Folder names that a shell or a naive split would take apart reach the
+// updater as one argument each, on both platforms' spellings.
+TEST(UpdateCommandLine, FolderNamesStayOneArgument) {
+  const char* names[] = {"evil\" --inject \"x", "My  Plant ", "$(touch X)", "a; touch Y", "line\nbreak", "a && b",
+                         "back\\", "\\\"q\\\""};
+  for (const Platform& platform : {Platform::windows_style(), Platform::posix_style()}) {
+    const std::string sep(1, platform.separator);
+    for (const char* name : names) {
+      const UpdateFolders folders{"T", "T" + sep + "MASTER", "T" + sep + "PROJECTS" + sep + name};
+      const std::string bin = folders.conf_dir + sep + "bin" + sep;
+      const UpdaterCall ethernet = ethernet_update_call("10.0.0.5", 0, true, folders, platform);
+      EXPECT_EQ(ethernet.arguments, (Args{"10.0.0.5", "2007", "FW", "FR", "PW", "PR",
+                                          "T" + sep + "MASTER" + sep + "sim73958K.sim", bin + "bank_K.bin"}))
+          << name;
+      EXPECT_EQ(split_command_line(ethernet.parameter), ethernet.arguments) << name;
+      const UpdaterCall serial = serial_update_call("COM1", 1, false, folders, platform);
+      EXPECT_EQ(serial.arguments,
+                (Args{"COM1", "FW", "NO", "NO", "NO", "T" + sep + "MASTER" + sep + "sim73958.sim", bin}))
+          << name;
+      EXPECT_EQ(split_command_line(serial.parameter), serial.arguments) << name;
+    }
+  }
+}
+
+TEST(UpdateCommandLine, TextsThatCannotBePassedAreNamed) {
+  const std::string nul("Pl\0ant", 6);
+  const struct {
+    UpdateFolders folders;
+    std::optional<std::string> unpassable;
+  } cases[] = {
+      {kPosixFolders, std::nullopt},
+      {{"/opt/t", "/opt/t/MASTER", "/opt/t/PROJECTS/Impianto \xC3\xA8"}, std::nullopt},
+      {{"/opt/t", "/opt/t/MASTER", "/opt/t/PROJECTS/" + nul}, "/opt/t/PROJECTS/" + nul + "/bin/bank_K.bin"},
+      {{"/opt/t", "/opt/t/MASTER", "/opt/t/PROJECTS/Bad\xFF"}, "/opt/t/PROJECTS/Bad\xFF/bin/bank_K.bin"},
+      {{"/opt/t", "/opt/t/MA\xC3STER", "/opt/t/PROJECTS/P"}, "/opt/t/MA\xC3STER/sim73958K.sim"},
+      {{"/opt/" + nul, "/opt/t/MASTER", "/opt/t/PROJECTS/P"}, "/opt/" + nul + "/TCP_73958_Update"},
+  };
+  for (const auto& c : cases) {
+    const UpdaterCall call = ethernet_update_call("10.0.0.5", 0, true, c.folders, Platform::posix_style());
+    EXPECT_EQ(unpassable_argument(call), c.unpassable) << c.folders.conf_dir;
+  }
+}
+
 TEST(UpdateAddressSplit, FillsOnlyValidAddresses) {
   EXPECT_EQ(split_address("10.0.0.5"), (std::array<std::string, 4>{"10", "0", "0", "5"}));
   EXPECT_EQ(split_address(" 192 . 168.2 .205 "), (std::array<std::string, 4>{"192", "168", "2", "205"}));
@@ -145,6 +231,32 @@ TEST(UpdateAddressSplit, Ipv4Literals) {
   EXPECT_FALSE(is_ipv4_literal("127.0.0.0001"));
   EXPECT_FALSE(is_ipv4_literal(" 127.0.0.1"));
   EXPECT_FALSE(is_ipv4_literal("127..0.1"));
+}
+
+TEST(UpdateAddressSplit, OctetsAreDecimalNumbers) {
+  using Address = std::array<std::uint8_t, 4>;
+  const struct {
+    const char* text;
+    std::optional<Address> address;
+  } cases[] = {
+      {"127.0.0.1", Address{127, 0, 0, 1}},
+      {"127.0.0.01", Address{127, 0, 0, 1}},
+      {"010.001.000.009", Address{10, 1, 0, 9}},
+      {"192.168.000.255", Address{192, 168, 0, 255}},
+      {"0.0.0.0", Address{0, 0, 0, 0}},
+      {"127.0.0.0001", std::nullopt},
+      {"127.0.0.256", std::nullopt},
+      {"127.0.0", std::nullopt},
+      {"127.0.0.1.", std::nullopt},
+      {"0x7f.0.0.1", std::nullopt},
+      {"127.0.0.1 ", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(parse_ipv4(c.text), c.address) << c.text;
+  }
+  EXPECT_EQ(format_ipv4({10, 1, 0, 9}), "10.1.0.9");
+  EXPECT_EQ(format_ipv4({255, 255, 255, 255}), "255.255.255.255");
 }
 
 TEST(UpdatePortOrder, NumbersInAscendingOrder) {

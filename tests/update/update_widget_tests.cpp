@@ -12,10 +12,12 @@
 #include <QtTest>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "app/startup.h"
 #include "model/file_io.h"
+#include "support/files.h"
 #include "support/recording_messages.h"
 #include "support/temp_dir.h"
 #include "support/widget_run.h"
@@ -46,18 +48,23 @@ class FakePorts : public update::SerialPortLister {
   int calls = 0;
 };
 
-// Answers (or not) every echo without sending anything, on its own clock.
+// Answers (or not) every echo without sending anything, on its own clock; it
+// stops waiting when the dialog asks it to.
 class FakeEcho : public update::EchoClient {
  public:
   update::EchoResult echo(const std::string& host, std::chrono::milliseconds timeout,
-                          const std::function<void()>& idle) override {
+                          const update::EchoIdle& idle) override {
     hosts.push_back(host);
-    if (idle) idle();
+    if (on_echo) on_echo();
+    if (idle && !idle()) return {update::EchoResult::Status::Cancelled, 0, {}};
     clock += answer ? 1ms : timeout;
+    if (refused) return *refused;
     if (answer) return {update::EchoResult::Status::Answered, 1052, {}};
     return {update::EchoResult::Status::TimedOut, 0, {}};
   }
   bool answer = true;
+  std::optional<update::EchoResult> refused;
+  std::function<void()> on_echo;
   std::vector<std::string> hosts;
   std::chrono::steady_clock::time_point clock{};
 };
@@ -96,11 +103,31 @@ struct Workspace {
   // The runs the stand-in recorded: program file name, then its arguments.
   std::vector<Args> runs() const {
     std::vector<Args> result;
-    std::ifstream in(log, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.rfind("run ", 0) == 0) result.push_back({line.substr(4)});
-      else if (line.rfind("arg ", 0) == 0 && !result.empty()) result.back().push_back(line.substr(4));
+    const std::string log_text = tessary::testing::file_contents(log);
+    if (log_text == "<missing>") return result;
+    std::size_t at = 0;
+    while (at < log_text.size()) {
+      std::size_t end = log_text.find('\n', at);
+      if (end == std::string::npos) end = log_text.size();
+      if (log_text.compare(at, 4, "run ") == 0) {
+        result.push_back({log_text.substr(at + 4, end - at - 4)});
+      } else if (log_text.compare(at, 4, "arg ") == 0 && !result.empty()) {
+        // "arg <size>:<bytes>": the bytes may hold a newline.
+        const std::size_t colon = log_text.find(':', at);
+        const std::size_t size = std::stoul(log_text.substr(at + 4, colon - at - 4));
+        result.back().push_back(log_text.substr(colon + 1, size));
+        end = colon + 1 + size;
+      }
+      at = end + 1;
+    }
+    return result;
+  }
+
+  // Every file and folder under the temporary folder but the updater's log.
+  std::set<std::filesystem::path> files() const {
+    std::set<std::filesystem::path> result;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp.path())) {
+      if (entry.path() != log) result.insert(entry.path());
     }
     return result;
   }
@@ -315,18 +342,31 @@ class UpdateWidgetTests : public QObject {
     QCOMPARE(d.result(), QStringLiteral("The updater ended with exit code 0."));
   }
 
-  void unansweredEchoShowsDeviceNotFound() {
-    Workspace w;
-    w.state.settings.ipaddress = "10.1.1.1";
-    Dialog d(w, 1);
-    d.echo.answer = false;
-    d.set_address("10", "2", "2", "2");
-    d.execute();
-    QCOMPARE(d.messages.texts(), Args{w.state.texts[1336]});
-    QCOMPARE(d.dialog.ping_res(), 2);
-    QCOMPARE(d.echo.hosts.size(), std::size_t{13});  // about 5 s of 400 ms requests
-    QVERIFY(w.runs().empty());
-    QCOMPARE(w.state.settings.ipaddress, std::string("10.1.1.1"));
+  // An address that never answers: "Device Not Found!" after about 5 s, or
+  // nothing at all once the dialog is closed during the ping, which ends it.
+  void unansweredEchoShowsDeviceNotFoundUnlessClosed() {
+    for (const bool close_during_ping : {false, true}) {
+      Workspace w;
+      w.state.settings.ipaddress = "10.1.1.1";
+      Dialog d(w, 1);
+      d.echo.answer = false;
+      d.set_address("10", "2", "2", "2");
+      if (close_during_ping) QTimer::singleShot(0, d.find<QPushButton>("Btn_Cancel"), &QPushButton::click);
+      d.execute();
+      if (close_during_ping) {
+        QVERIFY(!d.dialog.isVisible());
+        QVERIFY(d.messages.shown.empty());
+        QCOMPARE(d.echo.hosts.size(), std::size_t{1});
+      } else {
+        QCOMPARE(d.messages.texts(), Args{w.state.texts[1336]});
+        QCOMPARE(d.messages.shown[0].kind, RecordingMessages::Kind::Warning);
+        QCOMPARE(d.dialog.ping_res(), 2);
+        QCOMPARE(d.echo.hosts.size(), std::size_t{13});  // about 5 s of 400 ms requests
+      }
+      QVERIFY(w.runs().empty());
+      QCOMPARE(w.state.settings.ipaddress, std::string("10.1.1.1"));
+      QVERIFY(d.find<QPushButton>("Btn_Update")->isEnabled());
+    }
   }
 
   void unusableHostShowsCheckTheAddress() {
@@ -404,6 +444,93 @@ class UpdateWidgetTests : public QObject {
     QVERIFY(d.messages.shown[0].text.find(w.text(w.master("sim73958K.sim"))) != std::string::npos);
     QVERIFY(d.messages.shown[0].text.find("TCP_73958_Update") == std::string::npos);
     QVERIFY(w.runs().empty());
+  }
+
+  // Folder names that a shell or a command-line split would take apart reach
+  // both updaters as one argument each, and nothing runs that they name.
+  void folderNamesReachTheUpdaterUnchanged() {
+    const std::string names[] = {"evil\" --inject \"x", "two  blanks ", "$(touch X)", "a; touch Y",
+                                 "line\nbreak",       "a && touch Z", "`touch W`",  "back\\"};
+    const std::string exe = update::Platform::current().exe_suffix;
+    for (const std::string& name : names) {
+      Workspace w;
+      std::filesystem::create_directories(w.home / "PROJECTS" / name / "bin");
+      w.state.workspace.open_configuration(name);
+      const auto before = w.files();
+      for (const int form_type : {0, 1}) {
+        Dialog d(w, form_type);
+        d.set_address("127", "0", "0", "1");
+        d.find<QComboBox>("CB_Update_Options")->setCurrentIndex(0);
+        d.find<QCheckBox>("CB_Update_Option_Read_Back")->setChecked(true);
+        d.execute();
+        QVERIFY2(d.messages.shown.empty(), name.c_str());
+      }
+      const std::string bin = w.text(w.home / "PROJECTS" / name / "bin");
+      const std::vector<Args> expected{
+          {"Ser_73958_Update" + exe, "/dev/ttyFAKE3", "FW", "FR", "PW", "PR", w.text(w.master("sim73958.sim")),
+           bin + "/"},
+          {"TCP_73958_Update" + exe, "127.0.0.1", "2007", "FW", "FR", "PW", "PR", w.text(w.master("sim73958K.sim")),
+           bin + "/bank_K.bin"}};
+      QVERIFY2(w.runs() == expected, name.c_str());
+      QVERIFY2(w.files() == before, name.c_str());
+      for (const char* planted : {"X", "Y", "Z", "W"}) QVERIFY(!std::filesystem::exists(planted));
+    }
+  }
+
+  void pathThatCannotBePassedIsRefusedBeforeAnythingStarts() {
+    for (const std::string& name : {std::string("Bad\xFF"), std::string("Nul\0l", 5)}) {
+      for (const int form_type : {0, 1}) {
+        Workspace w;
+        w.state.workspace.open_configuration(name);
+        Dialog d(w, form_type);
+        d.set_address("127", "0", "0", "1");
+        d.execute();
+        QCOMPARE(d.messages.shown.size(), std::size_t{1});
+        QCOMPARE(d.messages.shown[0].kind, RecordingMessages::Kind::Error);
+        QVERIFY(d.messages.shown[0].text.starts_with(w.state.texts[1338] + "\n"));
+        QVERIFY(d.echo.hosts.empty());
+        QVERIFY(w.runs().empty());
+        QCOMPARE(d.result(), QStringLiteral("The updater was not started."));
+      }
+    }
+  }
+
+  void newPingClearsTheStatusLine() {
+    Workspace w;
+    Dialog d(w, 1);
+    d.set_address("127", "0", "0", "1");
+    d.execute();
+    QCOMPARE(d.result(), QStringLiteral("The updater ended with exit code 0."));
+    QStringList during_ping;
+    d.echo.on_echo = [&] { during_ping << d.result(); };
+    d.echo.answer = false;
+    d.execute();
+    QVERIFY(!during_ping.isEmpty());
+    for (const QString& text : during_ping) QVERIFY(text.isEmpty());
+  }
+
+  void pingNotAllowedSaysSoAndHow() {
+    Workspace w;
+    Dialog d(w, 1);
+    d.echo.refused = update::EchoResult{update::EchoResult::Status::Unsupported, 0,
+                                        "ICMP datagram socket: Operation not permitted"};
+    d.set_address("127", "0", "0", "1");
+    d.execute();
+    QCOMPARE(d.messages.texts(), Args{w.state.texts[1339] + "\nICMP datagram socket: Operation not permitted"});
+    QCOMPARE(d.messages.shown[0].kind, RecordingMessages::Kind::Error);
+    QCOMPARE(d.dialog.ping_res(), 0);
+    QVERIFY(w.runs().empty());
+  }
+
+  void leadingZerosAreReadAsDecimal() {
+    Workspace w;
+    Dialog d(w, 1);
+    d.set_address("192", "168", "000", "010");
+    d.execute();
+    QVERIFY(d.messages.shown.empty());
+    QCOMPARE(d.echo.hosts, (Args{"192.168.0.10", "192.168.0.10"}));
+    QCOMPARE(w.runs().at(0).at(1), std::string("192.168.0.10"));
+    QCOMPARE(w.state.settings.ipaddress, std::string("192.168.000.010"));
   }
 };
 
