@@ -214,12 +214,11 @@ class Checker {
     ServerSdoEditor editor(direction, copy_buffer, texts_, messages_);
     const ServerSdoKind& kind = editor.kind();
     if (!bytes(kind.object_file)) return;
-    if (reads_[kind.object_file].unreadable()) {
+    editor.open(bytes(files::kParGen), bytes(kind.frame_file), bytes(kind.object_file));
+    if (editor.open_report().objects == TableLoad::Unreadable) {
       add_unreadable(kind.object_file, {}, "the editor shows no server SDO objects and the next OK replaces the file");
       return;
     }
-    editor.open(bytes(files::kParGen), bytes(kind.frame_file), bytes(kind.object_file));
-    if (editor.open_report().objects == TableLoad::Unreadable) unreadable_.insert(kind.object_file);
     // The editor has no checks of its own on OK: what it tells on opening is all.
     for (std::string& notice : editor.open_notices()) add(kind.object_file, std::nullopt, std::move(notice));
   }
