@@ -15,6 +15,7 @@
 #include "app/product.h"
 #include "app/qt_text.h"
 #include "app/startup.h"
+#include "editors/communication_settings.h"
 #include "eds/eds_writer.h"
 #include "editors/node_guarding_dialog.h"
 #include "editors/par_gen_dialog.h"
@@ -222,6 +223,10 @@ void TFTessaryFirmWare::closeEvent(QCloseEvent* event) {
 void TFTessaryFirmWare::Refresh_Device_Type() {
   hardware_type_ = read_type_hardware(state_.workspace);
   Show_Hide_Button_Main_Form(hardware_type_);
+  if (const std::string unreadable = unreadable_settings_message(state_.texts, state_.workspace.files().par_gen);
+      !unreadable.empty()) {
+    messages_.error(unreadable);
+  }
 }
 
 void TFTessaryFirmWare::Show_Hide_Button_Main_Form(int hard_type) {

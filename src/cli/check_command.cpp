@@ -22,6 +22,7 @@
 #include "image/image_builder.h"
 #include "model/configuration_files.h"
 #include "model/file_io.h"
+#include "model/integer_text.h"
 #include "model/par_gen.h"
 #include "model/table_file.h"
 #include "model/text_util.h"
@@ -42,12 +43,15 @@ class CollectingMessages : public Messages {
   std::vector<std::string> texts;
 };
 
-// Why a file an editor found unreadable cannot be read.
-std::string unreadable_reason(const std::optional<std::string>& bytes, std::string_view root) {
-  if (!bytes || bytes->empty()) return "the file is empty or cannot be read";
+// Why a file an editor found unreadable cannot be read: the system's reason
+// when it could not even be read, else what is wrong with its bytes.
+std::string unreadable_reason(const FileRead& file, std::string_view root) {
+  if (file.unreadable()) return file.reason;
+  const std::string& bytes = file.bytes;
+  if (bytes.empty()) return "the file is empty";
   pugi::xml_document document;
   const pugi::xml_parse_result result =
-      document.load_buffer(bytes->data(), bytes->size(), pugi::parse_default, pugi::encoding_auto);
+      document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
   if (!result) {
     return std::string("not well-formed XML (") + result.description() + " at byte " +
            std::to_string(result.offset) + ")";
@@ -71,7 +75,11 @@ class Checker {
  public:
   explicit Checker(const std::filesystem::path& conf_dir) : conf_dir_(conf_dir) {
     for (std::string_view name : files::kAll) {
-      bytes_[std::string(name)] = read_editor_file(conf_dir / std::string(name));
+      FileRead file = read_whole_file(conf_dir / std::string(name));
+      // The editors take a file that cannot be read as one whose bytes are not
+      // a configuration file.
+      bytes_[std::string(name)] = file.missing() ? std::nullopt : std::optional<std::string>(file.bytes);
+      reads_[std::string(name)] = std::move(file);
     }
   }
 
@@ -98,7 +106,7 @@ class Checker {
 
   void add_unreadable(std::string_view file, std::string_view root, std::string_view consequence) {
     unreadable_.insert(std::string(file));
-    add(file, std::nullopt, "could not be read: " + unreadable_reason(bytes(file), root) + "; " +
+    add(file, std::nullopt, "could not be read: " + unreadable_reason(reads_[std::string(file)], root) + "; " +
                                 std::string(consequence));
   }
 
@@ -142,7 +150,8 @@ class Checker {
   void check_par_gen() {
     const std::optional<std::string>& file = bytes(files::kParGen);
     if (!file) return;
-    if (!ParGenElements::parse(*file)) {
+    const std::optional<ParGenElements> elements = ParGenElements::parse(*file);
+    if (!elements) {
       add_unreadable(files::kParGen, {}, "the editor shows the default settings and the next OK replaces the file");
       return;
     }
@@ -159,9 +168,15 @@ class Checker {
         {"Sent_TPDO", &GeneralParameters::sent_tpdo},
     };
     for (const ListField& field : kListFields) {
-      if (stored.*field.member == shown.*field.member) continue;
+      // The stored text, not the value read from it: text that is no number at
+      // all reads as the default and is rewritten as quietly as a number outside
+      // the list. A missing element loses nothing.
+      const std::optional<std::string> text = elements->text(field.element);
+      if (!text) continue;
+      const std::optional<std::int32_t> value = parse_integer(*text);
+      if (value == shown.*field.member) continue;
       add(files::kParGen, std::nullopt,
-          std::string(field.element) + " " + std::to_string(stored.*field.member) +
+          std::string(field.element) + " " + (value ? std::to_string(*value) : "\"" + *text + "\"") +
               " is not one of its list's choices; the editor shows " + std::to_string(shown.*field.member) +
               " and the next OK saves that");
     }
@@ -200,7 +215,10 @@ class Checker {
     const ServerSdoKind& kind = editor.kind();
     if (!bytes(kind.object_file)) return;
     editor.open(bytes(files::kParGen), bytes(kind.frame_file), bytes(kind.object_file));
-    if (editor.open_report().objects == TableLoad::Unreadable) unreadable_.insert(kind.object_file);
+    if (editor.open_report().objects == TableLoad::Unreadable) {
+      add_unreadable(kind.object_file, {}, "the editor shows no server SDO objects and the next OK replaces the file");
+      return;
+    }
     // The editor has no checks of its own on OK: what it tells on opening is all.
     for (std::string& notice : editor.open_notices()) add(kind.object_file, std::nullopt, std::move(notice));
   }
@@ -309,6 +327,7 @@ class Checker {
 
   std::filesystem::path conf_dir_;
   std::map<std::string, std::optional<std::string>> bytes_;
+  std::map<std::string, FileRead> reads_;
   TextTable texts_;
   CollectingMessages messages_;
   std::vector<std::string> row_clipboard_;

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "i18n/text_table.h"
 #include "model/device_type.h"
+#include "model/file_io.h"
 #include "model/integer_text.h"
 
 namespace tessary {
@@ -24,6 +26,12 @@ GeneralParameters parameters_for_editing(const std::optional<GeneralParameters>&
   p.baud_canopen = index_in_list(p.baud_canopen, static_cast<int>(kBaudRates.size()), defaults.baud_canopen);
   p.sent_tpdo = index_in_list(p.sent_tpdo, 2, defaults.sent_tpdo);
   return p;
+}
+
+std::string unreadable_settings_message(const TextTable& texts, const std::filesystem::path& par_gen) {
+  const FileRead file = read_whole_file(par_gen);
+  if (!file.unreadable()) return {};
+  return texts[kTextSettingsUnreadable] + "\n" + unreadable_file_message(par_gen, file.reason);
 }
 
 int check_communication_settings(const GeneralParameters& p) {

@@ -1,14 +1,24 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "model/par_gen.h"
 
 namespace tessary {
 
+class TextTable;
+
 // Texts of the communication settings checks.
 inline constexpr int kTextExitWithoutSaving = 484;
+inline constexpr int kTextSettingsUnreadable = 1403;
+
+// What a window shows when ParGen.xml is there but cannot be read (no access, a
+// folder, a link loop), so that the default settings stand in for it without
+// anyone knowing; empty when the file was read or does not exist.
+std::string unreadable_settings_message(const TextTable& texts, const std::filesystem::path& par_gen);
 
 // The values the dialog shows for a file's content (nothing: no file). A list
 // index outside its list would leave the list without a selection and be saved

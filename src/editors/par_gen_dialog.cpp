@@ -243,6 +243,11 @@ void TFParGen::FormShow() {
   Move_GroupBoxs();
   is_change_ = false;
   groups_[kGroupSelectDevice].box->setFocus();
+  // Say so before OK can replace the file with the defaults shown.
+  if (const std::string unreadable = unreadable_settings_message(state_.texts, state_.workspace.files().par_gen);
+      !unreadable.empty()) {
+    messages_.error(unreadable);
+  }
 }
 
 int TFParGen::device_type() const { return cb_select_device_->currentIndex(); }

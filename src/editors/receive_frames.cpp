@@ -1,7 +1,5 @@
 #include "editors/receive_frames.h"
 
-#include <system_error>
-
 #include "editors/frame_pgn.h"
 #include "i18n/text_table.h"
 #include "model/integer_text.h"
@@ -34,9 +32,9 @@ std::vector<ColumnSpec> receive_columns() {
 }  // namespace
 
 std::optional<std::string> read_editor_file(const std::filesystem::path& path) {
-  std::error_code error;
-  if (path.empty() || !std::filesystem::exists(path, error)) return std::nullopt;
-  return read_file(path).value_or(std::string());
+  const FileRead file = read_whole_file(path);
+  if (file.missing()) return std::nullopt;
+  return file.bytes;  // empty when unreadable
 }
 
 ReceiveFramesEditor::ReceiveFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,

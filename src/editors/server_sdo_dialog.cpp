@@ -14,6 +14,7 @@
 #include "app/messages.h"
 #include "app/qt_text.h"
 #include "app/startup.h"
+#include "editors/communication_settings.h"
 
 namespace tessary {
 
@@ -259,6 +260,9 @@ void ServerSdoDialog::FormShow() {
   Aggiorna_Lista_Byte();
   lb_nmea2000_frames_->setFocus();
 
+  if (const std::string unreadable = unreadable_settings_message(state_.texts, files.par_gen); !unreadable.empty()) {
+    messages_.error(unreadable);
+  }
   // Say so before OK can rewrite the object file without what was left out.
   if (report.frames == TableLoad::Unreadable) {
     messages_.error("The file " + std::string(editor_.kind().frame_file) +

@@ -5,6 +5,7 @@
 #include "app/messages.h"
 #include "app/qt_text.h"
 #include "app/startup.h"
+#include "editors/communication_settings.h"
 
 namespace tessary {
 
@@ -87,6 +88,11 @@ void TableEditorDialog::FormShow() {
   grid_->set_options(state_.settings.enable_jump_field_tables, state_.settings.double_click_auto_size);
   grid_->setCurrentIndex(grid_->grid_model().index(0, 1));
   grid_->setFocus();
+  // The device type shapes the table and how OK writes it.
+  if (const std::string unreadable = unreadable_settings_message(state_.texts, state_.workspace.files().par_gen);
+      !unreadable.empty()) {
+    messages_.error(unreadable);
+  }
   if (load == TableLoad::Unreadable) {
     // Say so before OK can replace the damaged file.
     messages_.error("The file " + path_utf8(table_file()) +

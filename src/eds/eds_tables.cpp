@@ -6,6 +6,7 @@
 #include "model/configuration_files.h"
 #include "model/integer_text.h"
 #include "model/table_file.h"
+#include "model/xml_util.h"
 
 namespace tessary::eds {
 namespace {
@@ -36,13 +37,20 @@ std::int32_t required_integer(const TableRow& attributes, std::string_view name,
   return *value;
 }
 
-TableRows rows_or_none(std::string_view bytes, std::string_view root_name) {
-  std::optional<TableRows> rows = parse_table(bytes, root_name);
-  return rows ? std::move(*rows) : TableRows{};
+// The rows of a table file: none when it does not exist. A file that is there
+// but damaged stops the EDS, as it stops the image: describing it as empty would
+// silently drop its objects.
+TableRows rows_of(const std::optional<std::string>& bytes, std::string_view file, std::string_view root_name) {
+  if (!bytes) return {};
+  pugi::xml_document document;
+  if (!parse_xml(document, *bytes)) throw EdsError(damaged_table_message(file) + ".");
+  const pugi::xml_node root = find_table_root(document, root_name);
+  if (!root) throw EdsError(std::string(file) + " has no " + std::string(root_name) + " element.");
+  return table_rows(root);
 }
 
-std::vector<PdoEntry> load_pdo_table(std::string_view bytes, std::string_view file) {
-  const TableRows rows = rows_or_none(bytes, kPdoRoot);
+std::vector<PdoEntry> load_pdo_table(const std::optional<std::string>& bytes, std::string_view file) {
+  const TableRows rows = rows_of(bytes, file, kPdoRoot);
   if (rows.size() > kMaxPdos) {
     throw EdsError(std::string(file) + " holds " + std::to_string(rows.size()) +
                    " PDOs; the converter describes at most " + std::to_string(kMaxPdos) + ".");
@@ -63,9 +71,9 @@ std::vector<PdoEntry> load_pdo_table(std::string_view bytes, std::string_view fi
   return table;
 }
 
-void load_sdo_file(SdoObjectList& list, std::string_view bytes, std::string_view file,
+void load_sdo_file(SdoObjectList& list, const std::optional<std::string>& bytes, std::string_view file,
                    bool read_only) {
-  const TableRows rows = rows_or_none(bytes, {});
+  const TableRows rows = rows_of(bytes, file, {});
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::int32_t index = required_integer(rows[i], "Index", file, i + 1);
     const std::int32_t sub = required_integer(rows[i], "SubIndex", file, i + 1);
@@ -99,14 +107,16 @@ void SdoObjectList::sort_subs() {
   }
 }
 
-PdoTables Load_PDO_Tables(std::string_view receive_pdos, std::string_view transmit_pdos) {
+PdoTables Load_PDO_Tables(const std::optional<std::string>& receive_pdos,
+                          const std::optional<std::string>& transmit_pdos) {
   PdoTables tables;
   tables.Rpdo_Table = load_pdo_table(receive_pdos, files::kReceivePdos);
   tables.Tpdo_Table = load_pdo_table(transmit_pdos, files::kTransmitPdos);
   return tables;
 }
 
-SdoObjectList Load_SDO_Objects(std::string_view read_objects, std::string_view write_objects) {
+SdoObjectList Load_SDO_Objects(const std::optional<std::string>& read_objects,
+                               const std::optional<std::string>& write_objects) {
   SdoObjectList list;
   load_sdo_file(list, read_objects, files::kServerSdoRead, true);
   load_sdo_file(list, write_objects, files::kServerSdoWrite, false);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -78,18 +79,21 @@ class SdoObjectList {
 };
 
 // Reads both PDO tables from the bytes of pdoJ1939.xml (receive PDOs) and
-// TpdoJ1939.xml (transmit PDOs). Empty or malformed bytes, or a document without
-// the top-level element PDOJ1939, give an empty table, as a missing file does.
-// Throws EdsError naming the file, row and attribute when a COB-ID or Dimension
-// is missing or not a number, when a Dimension is outside 0 to 8, and when a file
-// holds more than 16 rows.
-PdoTables Load_PDO_Tables(std::string_view receive_pdos, std::string_view transmit_pdos);
+// TpdoJ1939.xml (transmit PDOs); nothing for a missing file gives an empty
+// table. Throws EdsError naming the file when it is not well-formed XML or has
+// no top-level element PDOJ1939, naming the file, row and attribute when a
+// COB-ID or Dimension is missing or not a number, when a Dimension is outside 0
+// to 8, and when a file holds more than 16 rows.
+PdoTables Load_PDO_Tables(const std::optional<std::string>& receive_pdos,
+                          const std::optional<std::string>& transmit_pdos);
 
 // Reads the server SDO objects of RInfoCob.xml (read objects), then TInfoCob.xml
-// (write objects); the root of each is its first top-level element. Empty or
-// malformed bytes give no objects. Throws EdsError naming the file, row and
-// attribute when an Index, SubIndex or Dimension is missing or not a number.
-SdoObjectList Load_SDO_Objects(std::string_view read_objects, std::string_view write_objects);
+// (write objects); the root of each is its first top-level element. Nothing for
+// a missing file gives no objects. Throws EdsError naming the file when it is
+// not well-formed XML, and naming the file, row and attribute when an Index,
+// SubIndex or Dimension is missing or not a number.
+SdoObjectList Load_SDO_Objects(const std::optional<std::string>& read_objects,
+                               const std::optional<std::string>& write_objects);
 
 int Find_SDO_Index(const SdoObjectList& list, std::uint16_t index);
 void Sort_SDO_Subs(SdoObjectList& list);

@@ -561,7 +561,10 @@ EdsKind eds_kind_for_device_type(int device_type) {
 
 EdsSources read_eds_sources(const std::filesystem::path& conf_dir, EdsKind kind) {
   const auto bytes = [&](std::string_view name) {
-    return read_file(conf_dir / utf8_path(name)).value_or(std::string());
+    const std::filesystem::path path = conf_dir / utf8_path(name);
+    FileRead file = read_whole_file(path);
+    if (file.unreadable()) throw EdsError(unreadable_file_message(path, file.reason));
+    return file.read() ? std::optional<std::string>(std::move(file.bytes)) : std::nullopt;
   };
   EdsSources sources;
   sources.receive_pdos = bytes(files::kReceivePdos);
@@ -588,8 +591,13 @@ std::string build_eds(EdsKind kind, const EdsSources& sources, const EdsClock& c
 EdsResult write_eds(const std::filesystem::path& conf_dir, const std::filesystem::path& out_file,
                     const EdsClock& clock) {
   EdsResult result;
-  result.kind = eds_kind_for_device_type(
-      device_type_assuming_ethernet(conf_dir / utf8_path(files::kParGen)));
+  const DeviceTypeRead device = read_device_type(conf_dir / utf8_path(files::kParGen), kEthernetDevice);
+  result.kind = eds_kind_for_device_type(device.device_type);
+  if (!device.error.empty()) {
+    result.ok = false;
+    result.error = device.error;
+    return result;
+  }
   std::string text;
   try {
     text = build_eds(result.kind, read_eds_sources(conf_dir, result.kind), clock);

@@ -59,16 +59,17 @@ enum class EdsKind { Ethernet, Serial };
 // the serial device's for every other value.
 EdsKind eds_kind_for_device_type(int device_type);
 
-// The bytes of the configuration files an EDS is built from; empty for a file
+// The bytes of the configuration files an EDS is built from; nothing for a file
 // that does not exist.
 struct EdsSources {
-  std::string receive_pdos;   // pdoJ1939.xml
-  std::string transmit_pdos;  // TpdoJ1939.xml
-  std::string sdo_read;       // RInfoCob.xml
-  std::string sdo_write;      // TInfoCob.xml
+  std::optional<std::string> receive_pdos;   // pdoJ1939.xml
+  std::optional<std::string> transmit_pdos;  // TpdoJ1939.xml
+  std::optional<std::string> sdo_read;       // RInfoCob.xml
+  std::optional<std::string> sdo_write;      // TInfoCob.xml
 };
 
-// Reads the files the given writer needs from a configuration folder.
+// Reads the files the given writer needs from a configuration folder. Throws
+// EdsError naming a file that is there but cannot be read.
 EdsSources read_eds_sources(const std::filesystem::path& conf_dir, EdsKind kind);
 
 // The whole EDS text in memory. The clock is read only by the Ethernet writer.
@@ -83,7 +84,8 @@ struct EdsResult {
 };
 
 // Writes the EDS of a configuration folder to out_file, with the writer chosen by
-// its device type (a missing ParGen.xml means the Ethernet device). The text is
+// its device type (a missing ParGen.xml means the Ethernet device; one that is
+// there but cannot be read stops the EDS). The text is
 // built whole first; on any error nothing is written and a file already at
 // out_file stays as it was.
 EdsResult write_eds(const std::filesystem::path& conf_dir, const std::filesystem::path& out_file,

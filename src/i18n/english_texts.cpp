@@ -625,9 +625,11 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {1400, "Row Already used. Do you want to overwrite the values?"},
     {1401, "Error in the Copy values!!! Copy a valid row before Paste it"},
     {1402, "Error!!! Copy a valid row before Paste it"},
+    // Shown by every window that reads the communication settings
+    {1403, "The communication settings of this configuration cannot be read, so the default settings are used."},
 };
 
-constexpr std::size_t kEnglishTextCount = 573;
+constexpr std::size_t kEnglishTextCount = 574;
 static_assert(std::size(kEnglishEntries) == kEnglishTextCount);
 
 constexpr bool indices_ascending_and_in_range() {

@@ -14,10 +14,9 @@ LoadedConfiguration load_configuration_bytes(const std::filesystem::path& conf_d
   LoadedConfiguration loaded;
   auto load = [&](std::string_view name, std::optional<std::string>& target) {
     const std::filesystem::path path = conf_dir / std::string(name);
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return;
-    target = read_file(path);
-    if (!target && loaded.error.empty()) loaded.error = path_utf8(path) + " cannot be read";
+    const FileRead file = read_whole_file(path);
+    target = file.content();
+    if (file.unreadable() && loaded.error.empty()) loaded.error = unreadable_file_message(path, file.reason);
   };
   ConfigurationBytes& f = loaded.files;
   load(files::kParGen, f.par_gen);

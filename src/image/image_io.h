@@ -67,7 +67,7 @@ class TableDocument {
       : file_(file) {
     if (!bytes) return;
     if (!parse_xml(*document_, *bytes)) {
-      throw BuildError(std::string(file) + " is not a readable configuration file");
+      throw BuildError(damaged_table_message(file));
     }
     root_ = find_table_root(*document_, root_name);
     for (const pugi::xml_node row : root_.children()) {

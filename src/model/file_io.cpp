@@ -31,33 +31,71 @@ bool is_single_path_element(std::string_view name) {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> read_file(const fs::path& path, std::size_t max_bytes) {
+std::optional<std::string> FileRead::content() const {
+  return read() ? std::optional<std::string>(bytes) : std::nullopt;
+}
+
+std::string unreadable_file_message(const fs::path& path, std::string_view reason) {
+  return path_utf8(path) + " cannot be read: " + std::string(reason);
+}
+
+namespace {
+
+FileRead unreadable(std::string reason) { return {FileRead::State::Unreadable, {}, std::move(reason)}; }
+
+FileRead unreadable(std::errc error) { return unreadable(std::make_error_code(error).message()); }
+
+}  // namespace
+
+FileRead read_whole_file(const fs::path& path, std::size_t max_bytes) {
+  if (path.empty()) return {};
   try {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec) || ec) return std::nullopt;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec) {
+      // ENOENT only: ENOTDIR (a file where a folder of the path should be) means
+      // the folder is not what it should be, not that the file is absent.
+      if (ec != std::errc::no_such_file_or_directory) return unreadable(ec.message());
+      // A symbolic link whose target is gone is there, only its file is not.
+      if (fs::is_symlink(fs::symlink_status(path, ec))) return unreadable("the symbolic link points to nothing");
+      return {};
+    }
+    if (fs::is_directory(status)) return unreadable(std::errc::is_a_directory);
+    // Special files (a FIFO could block the program for ever) are never opened.
+    if (!fs::is_regular_file(status)) return unreadable("not a regular file");
     const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec || size > max_bytes) return std::nullopt;
+    if (ec) return unreadable(ec.message());
+    if (size > max_bytes) return unreadable(std::errc::file_too_large);
 
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in) {
+      const int reason = errno;
+      return unreadable(reason != 0 ? std::generic_category().message(reason) : "the file could not be opened");
+    }
+    FileRead result{FileRead::State::Read, std::string(static_cast<std::size_t>(size), '\0'), {}};
+    std::string& bytes = result.bytes;
     if (size > 0) {
       in.read(bytes.data(), static_cast<std::streamsize>(size));
-      if (in.gcount() != static_cast<std::streamsize>(size)) return std::nullopt;
+      if (in.gcount() != static_cast<std::streamsize>(size)) return unreadable(std::errc::io_error);
     }
     // The file may have grown since its size was taken; read what is left, but
     // never more than the limit.
     char extra[4096];
     while (in.read(extra, sizeof extra) || in.gcount() > 0) {
       const auto got = static_cast<std::size_t>(in.gcount());
-      if (bytes.size() + got > max_bytes) return std::nullopt;
+      if (bytes.size() + got > max_bytes) return unreadable(std::errc::file_too_large);
       bytes.append(extra, got);
     }
-    if (in.bad()) return std::nullopt;
-    return bytes;
-  } catch (...) {
-    return std::nullopt;
+    if (in.bad()) return unreadable(std::errc::io_error);
+    return result;
+  } catch (const std::exception& error) {
+    return unreadable(error.what());
   }
+}
+
+std::optional<std::string> read_file(const fs::path& path, std::size_t max_bytes) {
+  return read_whole_file(path, max_bytes).content();
 }
 
 namespace {

@@ -13,8 +13,30 @@ namespace tessary {
 // rather than pulled into memory.
 inline constexpr std::size_t kMaxReadBytes = 64 * 1024 * 1024;
 
-// The whole file, or nothing when it is missing, not a regular file, unreadable
-// or larger than max_bytes.
+// What reading a whole file found. Only "no such file" means missing: a file
+// that is there but cannot be read (no access, a folder, a link loop or a link
+// to nothing, a special file, too large, an I/O error) is unreadable, with the
+// system's reason, so that it is reported instead of taken for an empty one.
+struct FileRead {
+  enum class State { Read, Missing, Unreadable };
+  State state = State::Missing;
+  std::string bytes;   // the whole file when Read
+  std::string reason;  // why it cannot be read when Unreadable, e.g. "Permission denied"
+
+  bool read() const { return state == State::Read; }
+  bool missing() const { return state == State::Missing; }
+  bool unreadable() const { return state == State::Unreadable; }
+  // The bytes when read; nothing when missing or unreadable.
+  std::optional<std::string> content() const;
+};
+
+// An empty path (no configuration open) is missing.
+FileRead read_whole_file(const std::filesystem::path& path, std::size_t max_bytes = kMaxReadBytes);
+
+// "<path> cannot be read: <reason>", for the user.
+std::string unreadable_file_message(const std::filesystem::path& path, std::string_view reason);
+
+// The whole file, or nothing when it is missing or unreadable.
 std::optional<std::string> read_file(const std::filesystem::path& path,
                                      std::size_t max_bytes = kMaxReadBytes);
 

@@ -1,7 +1,5 @@
 #include "model/par_gen.h"
 
-#include <system_error>
-
 #include "model/device_type.h"
 #include "model/integer_text.h"
 #include "model/xml_util.h"
@@ -126,10 +124,9 @@ GeneralParameters parse_par_gen(std::string_view bytes) {
 }
 
 std::optional<GeneralParameters> read_par_gen(const std::filesystem::path& path) {
-  std::error_code error;
-  if (path.empty() || !std::filesystem::exists(path, error)) return std::nullopt;
-  const std::optional<std::string> bytes = read_file(path);
-  return bytes ? parse_par_gen(*bytes) : GeneralParameters{};
+  const FileRead file = read_whole_file(path);
+  if (file.missing()) return std::nullopt;
+  return parse_par_gen(file.bytes);  // an unreadable file has no bytes: the defaults
 }
 
 std::string serialize_par_gen(const GeneralParameters& parameters) {
@@ -161,13 +158,18 @@ WriteResult write_par_gen(const std::filesystem::path& path, const GeneralParame
 }
 
 int device_type_assuming_ethernet(const std::filesystem::path& par_gen) {
-  const auto parameters = read_par_gen(par_gen);
-  return parameters ? parameters->device_type : kEthernetDevice;
+  return read_device_type(par_gen, kEthernetDevice).device_type;
 }
 
 int device_type_assuming_serial(const std::filesystem::path& par_gen) {
-  const auto parameters = read_par_gen(par_gen);
-  return parameters ? parameters->device_type : kSerialDevice;
+  return read_device_type(par_gen, kSerialDevice).device_type;
+}
+
+DeviceTypeRead read_device_type(const std::filesystem::path& par_gen, int when_missing) {
+  const FileRead file = read_whole_file(par_gen);
+  if (file.missing()) return {when_missing, {}};
+  if (file.unreadable()) return {GeneralParameters{}.device_type, unreadable_file_message(par_gen, file.reason)};
+  return {parse_par_gen(file.bytes).device_type, {}};
 }
 
 }  // namespace tessary

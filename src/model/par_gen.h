@@ -64,7 +64,8 @@ class ParGenElements {
 // document gives every default.
 GeneralParameters parse_par_gen(std::string_view bytes);
 
-// Nothing when the file does not exist; the defaults when it cannot be read.
+// Nothing when the file does not exist; the defaults when it cannot be read or
+// parsed.
 std::optional<GeneralParameters> read_par_gen(const std::filesystem::path& path);
 
 // The root GeneralParameter with its 31 elements in their fixed order, then the
@@ -78,5 +79,14 @@ WriteResult write_par_gen(const std::filesystem::path& path, const GeneralParame
 // readable Device_Type gives the serial device to all of them.
 int device_type_assuming_ethernet(const std::filesystem::path& par_gen);
 int device_type_assuming_serial(const std::filesystem::path& par_gen);
+
+// The same with the reason when the file is there but cannot be read (the device
+// type is then the serial device, as for a damaged file), so that the reader
+// can report it instead of going on quietly.
+struct DeviceTypeRead {
+  int device_type = 0;
+  std::string error;  // for the user; empty when the file was read or is missing
+};
+DeviceTypeRead read_device_type(const std::filesystem::path& par_gen, int when_missing);
 
 }  // namespace tessary

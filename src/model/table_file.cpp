@@ -35,7 +35,10 @@ std::optional<TableRows> parse_table(std::string_view bytes, std::string_view ro
   if (!parse_xml(document, bytes)) return std::nullopt;
   const pugi::xml_node root = find_table_root(document, root_name);
   if (!root) return std::nullopt;
+  return table_rows(root);
+}
 
+TableRows table_rows(pugi::xml_node root) {
   TableRows rows;
   for (pugi::xml_node child : root.children()) {
     if (child.type() != pugi::node_element) continue;
@@ -45,6 +48,10 @@ std::optional<TableRows> parse_table(std::string_view bytes, std::string_view ro
     }
   }
   return rows;
+}
+
+std::string damaged_table_message(std::string_view file) {
+  return std::string(file) + " is not a readable configuration file";
 }
 
 std::optional<TableRows> read_table_file(const std::filesystem::path& path,

@@ -41,6 +41,14 @@ using TableRows = std::vector<TableRow>;
 // name. Empty when it is not there. Every child element of the root is one row.
 pugi::xml_node find_table_root(const pugi::xml_document& document, std::string_view root_name = {});
 
+// The rows under a table file's root: one per child element.
+TableRows table_rows(pugi::xml_node root);
+
+// The refusal of the image builder and the EDS writer for a table file that is
+// there but not well-formed XML with a root element: a damaged file is never
+// taken for a missing one.
+std::string damaged_table_message(std::string_view file);
+
 // Reads the rows of a table file. Without a root name the first top-level node
 // is the root, whatever its name; with one, the top-level element of that name.
 // Every child element of the root is one row. Nothing when the bytes are not

@@ -1,6 +1,7 @@
 // Saves that fail half-way: every editor shows the reason, stays open and
 // leaves the file it would have replaced exactly as it was.
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 #include <filesystem>
@@ -96,6 +97,60 @@ class FaultWidgetTests : public QObject {
     QCOMPARE(run.messages.shown.size(), std::size_t{1});
     QVERIFY2(run.messages.shown[0].text.find("bank_K.bin") != std::string::npos, run.messages.shown[0].text.c_str());
     QCOMPARE(tessary::read_file(image), std::optional<std::string>("the previous image"));
+  }
+
+  // A configuration file that is there but cannot be read stops Update Device
+  // and EDS File with a message naming it; the old images stay as they were and
+  // no EDS is written.
+  void anUnreadableFileStopsTheImageAndTheEds_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("link_loop");  // else a folder in place of the file
+    for (const char* file : {"ParGen.xml", "TpdoJ1939.xml", "RInfoCob.xml"}) {
+      QTest::newRow((std::string(file) + " link loop").c_str()) << file << true;
+      QTest::newRow((std::string(file) + " folder").c_str()) << file << false;
+    }
+  }
+
+  void anUnreadableFileStopsTheImageAndTheEds() {
+    QFETCH(QString, file);
+    QFETCH(bool, link_loop);
+    TempDir dir;
+    demo_workspace(dir.path());
+    const fs::path conf = dir.path() / "PROJECTS" / "Plant";
+    const fs::path damaged = conf / file.toStdString();
+    fs::remove(damaged);
+    if (link_loop) {
+      fs::create_symlink(damaged.filename(), damaged);
+    } else {
+      fs::create_directories(damaged);
+    }
+    write_file(conf / "bin" / "bank.bin", "old serial image");
+    write_file(conf / "bin" / "bank_K.bin", "old ethernet image");
+    const std::string reason = link_loop ? "Too many levels of symbolic links" : "Is a directory";
+    Run run(dir.path());
+
+    const auto reported = [&] {
+      return run.messages.shown.size() == 1 &&
+             run.messages.shown[0].kind == tessary::testing::RecordingMessages::Kind::Error &&
+             run.messages.shown[0].text.find(file.toStdString() + " cannot be read: " + reason) != std::string::npos;
+    };
+    run.messages.shown.clear();  // what the main window said of an unreadable ParGen.xml
+    run.find<QPushButton>("Btn_CreateBin")->click();  // the update dialog would block here
+    QVERIFY2(reported(), run.messages.texts().empty() ? "" : run.messages.texts().back().c_str());
+
+    run.messages.shown.clear();
+    when_modal([](QWidget* modal) {
+      auto* dialog = static_cast<QDialog*>(modal);
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText("Plant.eds");  // a new file
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    run.find<QPushButton>("Btn_EDS_File")->click();
+    QVERIFY2(reported(), run.messages.texts().empty() ? "" : run.messages.texts().back().c_str());
+
+    QCOMPARE(tessary::read_file(conf / "bin" / "bank.bin"), std::optional<std::string>("old serial image"));
+    QCOMPARE(tessary::read_file(conf / "bin" / "bank_K.bin"), std::optional<std::string>("old ethernet image"));
+    QVERIFY(!fs::exists(conf / "Plant.eds"));
+    QVERIFY(tessary::testing::temporaries(dir.path()).empty());
   }
 
   void aFailedSettingsWriteAfterTheOptionsIsReported() {

@@ -16,6 +16,7 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "editors/communication_settings.h"
 #include "editors/par_gen_dialog.h"
 #include "editors/pdo_dialogs.h"
 #include "editors/receive_frames_dialog.h"
@@ -400,15 +401,44 @@ class WidgetTests : public QObject {
     dialog->reject();
   }
 
+  // A settings file that is there but cannot be read is not taken for a missing
+  // one: the main window and every editor that reads it say so.
+  void unreadableSettingsAreReportedByEveryWindowThatReadsThem() {
+    TempDir dir;
+    const std::filesystem::path conf = ConfigurationRun::prepare(dir.path()) / "PROJECTS" / "Plant";
+    std::filesystem::create_symlink("ParGen.xml", conf / "ParGen.xml");  // a link to itself
+    ConfigurationRun run(dir.path());
+    const auto reported = [&run] {
+      return run.messages.shown.size() == 1 &&
+             run.messages.shown[0].kind == RecordingMessages::Kind::Error &&
+             run.messages.shown[0].text.starts_with(run.state.texts[tessary::kTextSettingsUnreadable] + "\n") &&
+             run.messages.shown[0].text.find("ParGen.xml cannot be read: Too many levels of symbolic links") !=
+                 std::string::npos;
+    };
+    // The main window reopened the configuration and read its device type.
+    QVERIFY(reported());
+    for (const char* name : {"FParGen", "FReceiveNMEA2000", "FTransmitNMEA2000", "FDefine_TPDO", "FDefine_RPDO",
+                             "FDefine_Server_SDO_Read", "FDefine_Server_SDO_Write"}) {
+      run.messages.shown.clear();
+      auto* dialog = run.find<QDialog>(name);
+      dialog->show();
+      if (!reported()) QFAIL(name);
+      dialog->reject();
+    }
+  }
+
   void communicationWriteFailureKeepsDialogOpen() {
     TempDir dir;
     ConfigurationRun run(dir.path());
     std::filesystem::create_directories(run.par_gen() / "blocker");  // a folder where the file goes
     auto* dialog = run.find<TFParGen>("FParGen");
     dialog->show();
-    QTest::mouseClick(dialog->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+    // The folder cannot be read either: the dialog says so as it opens.
     QCOMPARE(run.messages.shown.size(), size_t(1));
-    QVERIFY(run.messages.shown[0].text.find("ParGen.xml") != std::string::npos);
+    QVERIFY(run.messages.shown[0].text.find("Is a directory") != std::string::npos);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+    QCOMPARE(run.messages.shown.size(), size_t(2));
+    QVERIFY(run.messages.shown[1].text.find("ParGen.xml") != std::string::npos);
     QVERIFY(dialog->isVisible());
     dialog->reject();
   }

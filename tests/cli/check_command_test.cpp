@@ -170,6 +170,35 @@ INSTANTIATE_TEST_SUITE_P(
                    "NodeGuard_CAN.xml: Error in NMEA 2000 Frame 2!! PGN must be between 0x00000 and 0x1FFFF"}),
     [](const ::testing::TestParamInfo<BrokenRule>& info) { return std::string(info.param.name); });
 
+// Every bit rate the editor would rewrite is reported, whether its text is a
+// number outside the list or no number at all.
+TEST_F(CheckCommand, BitRatesTheEditorRewritesAreReported) {
+  struct Case {
+    const char* text;
+    const char* shown_as;  // how the finding quotes it
+  };
+  const Case cases[] = {{"-1", "-1"}, {"8", "8"}, {"abc", "\"abc\""}, {"", "\"\""}, {"99999999999", "\"99999999999\""}};
+  struct Element {
+    const char* name;
+    const char* shown;  // the list's default
+  };
+  for (const Element element : {Element{"BaudRateCAN", "4"}, Element{"Baud_CANopen", "7"}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(element.name) + " \"" + c.text + "\"");
+      write_file(conf_ / "ParGen.xml", std::string("<GeneralParameter><Device_Type>1</Device_Type><") + element.name +
+                                           ">" + c.text + "</" + element.name + "></GeneralParameter>");
+      EXPECT_EQ(lines(check()), std::string("ParGen.xml: ") + element.name + " " + c.shown_as +
+                                    " is not one of its list's choices; the editor shows " + element.shown +
+                                    " and the next OK saves that\n");
+    }
+  }
+  // Choices of the list, written as the editor writes them or not, are kept.
+  write_file(conf_ / "ParGen.xml",
+             "<GeneralParameter><Device_Type>1</Device_Type><BaudRateCAN>0</BaudRateCAN><Baud_CANopen> 7"
+             "</Baud_CANopen></GeneralParameter>");
+  EXPECT_EQ(lines(check()), "");
+}
+
 TEST_F(CheckCommand, ValueTheImageBuilderRejects) {
   // The serial device's image wants a number where the editor takes any text.
   const auto serial = dir_.path() / "Serial";

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "cli/commands.h"
+#include "model/configuration_files.h"
 #include "model/file_io.h"
 #include "support/cli_run.h"
 #include "support/files.h"
@@ -106,6 +110,86 @@ TEST_F(CliFault, AConfigurationFileThatCannotBeOpenedStopsTheImageAndIsCheckedAs
   const CliRun check = run_cli({"check", path_utf8(conf)});
   EXPECT_EQ(check.code, 1);
   EXPECT_NE(check.out.find("RCobDef.xml"), std::string::npos) << check.out;
+}
+
+// Ways a configuration file can be there and still not be a readable one.
+enum class Damage { Garbage, LinkLoop, Folder, NoPermission };
+
+struct DamageKind {
+  const char* name;
+  Damage damage;
+  const char* reason;  // what the message says, beside the file's name
+};
+
+void damage_file(const fs::path& file, Damage damage) {
+  fs::remove_all(file);
+  switch (damage) {
+    case Damage::Garbage:
+      write_file(file, "\x01\x02 not a configuration file");
+      break;
+    case Damage::LinkLoop:
+      fs::create_symlink(file.filename(), file);  // a link to itself
+      break;
+    case Damage::Folder:
+      fs::create_directories(file);
+      break;
+    case Damage::NoPermission:
+      write_file(file, "<PDOJ1939/>");
+      fs::permissions(file, fs::perms::none);
+      break;
+  }
+}
+
+// Every configuration file, damaged each way, stops image and eds with a message
+// naming it, leaves their old outputs byte for byte, and is reported by check.
+// Only "no such file" means a missing file.
+TEST_F(CliFault, DamagedFilesAreRefusedByImageAndEdsAndReportedByCheck) {
+  const DamageKind kinds[] = {
+      {"garbage", Damage::Garbage, "not a readable configuration file"},
+      {"link loop", Damage::LinkLoop, "Too many levels of symbolic links"},
+      {"folder", Damage::Folder, "Is a directory"},
+      {"no permission", Damage::NoPermission, "Permission denied"},
+  };
+  // The files the Ethernet device's EDS is built from.
+  const std::vector<std::string_view> eds_files = {files::kParGen, files::kReceivePdos, files::kTransmitPdos,
+                                                   files::kServerSdoRead, files::kServerSdoWrite};
+  for (const DamageKind& kind : kinds) {
+    // root reads whatever the permissions say.
+    if (kind.damage == Damage::NoPermission && ::geteuid() == 0) continue;
+    for (const std::string_view name : files::kAll) {
+      SCOPED_TRACE(std::string(name) + ", " + kind.name);
+      const bool par_gen = name == files::kParGen;
+      damage_file(conf / std::string(name), kind.damage);
+
+      const CliRun check = run_cli({"check", path_utf8(conf)});
+      EXPECT_EQ(check.code, 1);
+      EXPECT_NE(check.out.find(std::string(name) + ": could not be read: "), std::string::npos) << check.out;
+      if (kind.damage != Damage::Garbage) EXPECT_NE(check.out.find(kind.reason), std::string::npos) << check.out;
+
+      // A settings file that is not XML gives the serial device to both
+      // outputs; one that cannot be read at all stops them.
+      if (!(par_gen && kind.damage == Damage::Garbage)) {
+        const CliRun image = run_cli({"image", path_utf8(conf)});
+        EXPECT_EQ(image.code, 1);
+        EXPECT_EQ(image.out, "");
+        EXPECT_NE(image.err.find(std::string(name)), std::string::npos) << image.err;
+        EXPECT_NE(image.err.find(kind.reason), std::string::npos) << image.err;
+
+        const bool read_by_eds = std::find(eds_files.begin(), eds_files.end(), name) != eds_files.end();
+        const CliRun eds = run_cli({"eds", path_utf8(conf), path_utf8(dir.path() / "Plant.eds")});
+        EXPECT_EQ(eds.code, read_by_eds ? 1 : 0) << eds.err;
+        if (read_by_eds) {
+          EXPECT_NE(eds.err.find(std::string(name)), std::string::npos) << eds.err;
+          EXPECT_NE(eds.err.find(kind.reason), std::string::npos) << eds.err;
+        }
+        if (!read_by_eds) write_file(dir.path() / "Plant.eds", "old eds");
+        expect_old_outputs();
+      }
+
+      fs::remove_all(conf / std::string(name));
+      if (par_gen) write_file(conf / "ParGen.xml", "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+    }
+  }
 }
 
 TEST_F(CliFault, AConfigurationFolderThatVanishedIsAnErrorForEveryCommand) {

@@ -538,18 +538,56 @@ TEST(EdsTablesTest, PdoTablesKeepTheLowBitsOfTheirValues) {
   EXPECT_EQ(tables.Tpdo_Table, (std::vector<PdoEntry>{{0xFFFF, 1}}));
 }
 
-TEST(EdsTablesTest, MissingOrUnreadablePdoFilesGiveEmptyTables) {
-  const char* files[] = {"", "<PDOJ1939><row COB-ID=\"1\" Dimension=\"1\">", "not xml",
-                         // the element PDOJ1939 is looked up by name
-                         "<Other><row COB-ID=\"1\" Dimension=\"1\"/></Other>"};
-  for (const char* bytes : files) {
-    const PdoTables tables = Load_PDO_Tables(bytes, bytes);
-    EXPECT_TRUE(tables.Rpdo_Table.empty()) << bytes;
-    EXPECT_TRUE(tables.Tpdo_Table.empty()) << bytes;
-  }
-  EXPECT_EQ(Load_PDO_Tables("<!--c--><PDOJ1939><row COB-ID=\"7\" Dimension=\"1\"/></PDOJ1939>", "")
+TEST(EdsTablesTest, MissingPdoFilesGiveEmptyTables) {
+  const PdoTables tables = Load_PDO_Tables(std::nullopt, std::nullopt);
+  EXPECT_TRUE(tables.Rpdo_Table.empty());
+  EXPECT_TRUE(tables.Tpdo_Table.empty());
+  EXPECT_EQ(Load_PDO_Tables("<!--c--><PDOJ1939><row COB-ID=\"7\" Dimension=\"1\"/></PDOJ1939>", std::nullopt)
                 .Rpdo_Table.size(),
             1u);
+}
+
+// A file that is there but damaged is refused as the image builder refuses it,
+// never described as an empty table.
+TEST(EdsTablesTest, DamagedFilesAreRefusedNamingTheFile) {
+  struct Case {
+    const char* bytes;
+    const char* pdo_message;  // pdoJ1939.xml; TpdoJ1939.xml says the same of itself
+    const char* sdo_message;  // RInfoCob.xml
+  };
+  const Case cases[] = {
+      {"", "pdoJ1939.xml is not a readable configuration file.", "RInfoCob.xml is not a readable configuration file."},
+      {"not xml", "pdoJ1939.xml is not a readable configuration file.",
+       "RInfoCob.xml is not a readable configuration file."},
+      {"<PDOJ1939><row COB-ID=\"1\" Dimension=\"1\">", "pdoJ1939.xml is not a readable configuration file.",
+       "RInfoCob.xml is not a readable configuration file."},
+      // the element PDOJ1939 is looked up by name; the SDO files take their first element
+      {"<Other/>", "pdoJ1939.xml has no PDOJ1939 element.", nullptr},
+  };
+  for (const Case& c : cases) {
+    try {
+      Load_PDO_Tables(c.bytes, std::nullopt);
+      ADD_FAILURE() << "accepted: " << c.bytes;
+    } catch (const EdsError& error) {
+      EXPECT_EQ(std::string(error.what()), c.pdo_message);
+    }
+    try {
+      Load_PDO_Tables(std::nullopt, c.bytes);
+      ADD_FAILURE() << "accepted: " << c.bytes;
+    } catch (const EdsError& error) {
+      EXPECT_EQ(std::string(error.what()).substr(0, 13), "TpdoJ1939.xml") << error.what();
+    }
+    if (c.sdo_message == nullptr) {
+      EXPECT_NO_THROW(Load_SDO_Objects(c.bytes, std::nullopt));
+      continue;
+    }
+    try {
+      Load_SDO_Objects(c.bytes, std::nullopt);
+      ADD_FAILURE() << "accepted: " << c.bytes;
+    } catch (const EdsError& error) {
+      EXPECT_EQ(std::string(error.what()), c.sdo_message);
+    }
+  }
 }
 
 TEST(EdsTablesTest, DamagedValuesStopWithFileRowAndAttribute) {
@@ -693,10 +731,10 @@ TEST_F(EdsWriteFileTest, DeviceTypeChoosesTheWriterAsTheMainWindowDoes) {
 
 TEST_F(EdsWriteFileTest, ReadsTheConfigurationFiles) {
   const EdsSources example = example_configuration();
-  put("pdoJ1939.xml", example.receive_pdos);
-  put("TpdoJ1939.xml", example.transmit_pdos);
-  put("RInfoCob.xml", example.sdo_read);
-  put("TInfoCob.xml", example.sdo_write);
+  put("pdoJ1939.xml", *example.receive_pdos);
+  put("TpdoJ1939.xml", *example.transmit_pdos);
+  put("RInfoCob.xml", *example.sdo_read);
+  put("TInfoCob.xml", *example.sdo_write);
   ASSERT_TRUE(write_eds(conf(), out(), fixed_clock()).ok);
   EXPECT_EQ(read_file(out()), ethernet_eds(example));
 

@@ -32,7 +32,7 @@ void expect_english_except(const TextTable& table, int changed_index, std::strin
 // ---------------------------------------------------------------------------
 // Built-in English table
 
-TEST(EnglishTextsTest, HoldsExactly573TextsAndFillers) {
+TEST(EnglishTextsTest, HoldsExactly574TextsAndFillers) {
   const auto& english = english_texts();
   ASSERT_EQ(english.size(), 1500u);
   int texts = 0;
@@ -40,7 +40,7 @@ TEST(EnglishTextsTest, HoldsExactly573TextsAndFillers) {
     ASSERT_FALSE(text.empty());
     if (text != kFiller) ++texts;
   }
-  EXPECT_EQ(texts, 573);
+  EXPECT_EQ(texts, 574);
 }
 
 // Inside each block of one hundred the texts take the first indices without a
@@ -54,7 +54,7 @@ TEST(EnglishTextsTest, EachBlockIsTextsThenFillers) {
   const Block blocks[] = {
       {0, 43},    {100, 11},  {200, 8},   {300, 22},  {400, 85},
       {500, 49},  {600, 51},  {700, 41},  {800, 43},  {900, 43},
-      {1000, 37}, {1100, 42}, {1200, 55}, {1300, 40}, {1400, 3},
+      {1000, 37}, {1100, 42}, {1200, 55}, {1300, 40}, {1400, 4},
   };
   const auto& english = english_texts();
   for (const Block& block : blocks) {

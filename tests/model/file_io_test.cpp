@@ -51,6 +51,44 @@ TEST(FileIoTest, ReadGivesNothingForMissingFoldersAndOversizedFiles) {
   EXPECT_EQ(read_file(dir.path() / "ten.txt", 10), "0123456789");
 }
 
+// Only "no such file" means missing; everything else that stops a read is
+// reported with the system's reason.
+TEST(FileIoTest, ReadTellsMissingFromUnreadable) {
+  testing::TempDir dir;
+  const fs::path folder = dir.path();
+  put(folder / "ten.txt", "0123456789");
+  fs::create_symlink("loop", folder / "loop");
+  fs::create_symlink("gone.txt", folder / "dangling");
+  struct Case {
+    fs::path path;
+    FileRead::State state;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {folder / "ten.txt", FileRead::State::Read, ""},
+      {folder / "missing.txt", FileRead::State::Missing, ""},
+      {folder / "no-folder" / "file.txt", FileRead::State::Missing, ""},
+      {"", FileRead::State::Missing, ""},
+      {folder, FileRead::State::Unreadable, "Is a directory"},
+      {folder / "loop", FileRead::State::Unreadable, "Too many levels of symbolic links"},
+      {folder / "dangling", FileRead::State::Unreadable, "the symbolic link points to nothing"},
+      // A file where a folder of the path should be: the folder is damaged.
+      {folder / "ten.txt" / "file.txt", FileRead::State::Unreadable, "Not a directory"},
+      {"/dev/null", FileRead::State::Unreadable, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    const FileRead read = read_whole_file(c.path);
+    EXPECT_EQ(read.state, c.state) << c.path;
+    EXPECT_EQ(read.reason, c.reason) << c.path;
+    EXPECT_EQ(read.content(), c.state == FileRead::State::Read ? std::optional<std::string>("0123456789")
+                                                               : std::nullopt)
+        << c.path;
+  }
+  EXPECT_EQ(read_whole_file(folder / "ten.txt", 9).reason, "File too large");
+  EXPECT_EQ(unreadable_file_message(folder / "loop", "Too many levels of symbolic links"),
+            path_utf8(folder / "loop") + " cannot be read: Too many levels of symbolic links");
+}
+
 TEST(FileIoTest, AtomicWriteCreatesAndReplacesLeavingNoTemporaryFile) {
   testing::TempDir dir;
   const fs::path target = dir.path() / "RCobDef.xml";
