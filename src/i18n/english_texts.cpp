@@ -616,13 +616,20 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {1336, "Device Not Found!"},
     {1337, "Error!!! Check the Ip Address"},
 
-    // Row copy and paste, shared by the table editors, 1400 to 1402
+    // Row copy and paste, shared by the table editors, 1400 to 1402; rows that OK
+    // would drop, 1403 and 1404; an object pasted into the server SDO fields, 1405
     {1400, "Row Already used. Do you want to overwrite the values?"},
     {1401, "Error in the Copy values!!! Copy a valid row before Paste it"},
     {1402, "Error!!! Copy a valid row before Paste it"},
+    {1403, "Rows holding data below the end of the table: %1, from row %2 on. The %3 cell of row %4 is empty, so "
+           "the table ends there: OK saves only the rows above row %4 and these rows are lost. Save anyway?"},
+    {1404, "%1 holds %2 rows, the table only %3: the rows after row %3 (%4 of them) are not shown and will be "
+           "dropped by OK."},
+    {1405, "The copied object takes frame bytes %1, but the selected frame has only %2 data bytes: those byte "
+           "lists are set to None."},
 };
 
-constexpr std::size_t kEnglishTextCount = 571;
+constexpr std::size_t kEnglishTextCount = 574;
 static_assert(std::size(kEnglishEntries) == kEnglishTextCount);
 
 constexpr bool indices_ascending_and_in_range() {
