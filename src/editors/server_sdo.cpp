@@ -30,6 +30,8 @@ constexpr int kMostOfferedBytes = 1785;
 
 constexpr const char* kByteAttributes[] = {"B1", "B2", "B3", "B4"};
 
+constexpr int kTextBytesNotInFrame = 1405;
+
 std::string number_list(const std::vector<int>& numbers) {
   std::string text;
   for (const int number : numbers) {
@@ -392,6 +394,20 @@ void ServerSdoEditor::paste() {
   fields_.dimension = copy_buffer_.dimension;
   fields_.bytes = copy_buffer_.bytes;
   fields_.send_on_write = copy_buffer_.send_on_write;
+  // Without a frame nothing can be stored: Create needs one, and picking one
+  // clears the fields.
+  if (selected_frame_ < 0) return;
+  // A byte the selected frame does not have would be stored as it is by Create
+  // or Modify, while its list shows nothing.
+  const int offered = static_cast<int>(byte_items().size()) - 1;
+  std::vector<int> missing;
+  for (int& byte : fields_.bytes) {
+    if (byte >= 0 && byte <= offered) continue;
+    missing.push_back(byte);
+    byte = 0;
+  }
+  if (missing.empty()) return;
+  messages_.warning(with_values(texts_[kTextBytesNotInFrame], {number_list(missing), std::to_string(offered)}));
 }
 
 std::string ServerSdoEditor::file_text() const {
