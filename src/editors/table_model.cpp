@@ -54,15 +54,20 @@ bool TableModel::holds_data(int row, int column) const {
   return false;
 }
 
+bool TableModel::row_holds_data(int row) const {
+  for (int c = 1; c < columns(); ++c) {
+    if (holds_data(row, c)) return true;
+  }
+  return false;
+}
+
 RowsBelowEnd TableModel::rows_below_end() const {
   RowsBelowEnd below;
   const int used = used_rows();
   if (used == rows_) return below;
   below.end_row = used + 1;
   for (int row = below.end_row; row <= rows_; ++row) {
-    bool data = false;
-    for (int c = 1; c < columns() && !data; ++c) data = holds_data(row, c);
-    if (!data) continue;
+    if (!row_holds_data(row)) continue;
     if (below.count++ == 0) below.first = row;
   }
   return below;

@@ -70,6 +70,7 @@ class TableModel {
   // (the editor fills it) and a check box that is unticked or at its column's
   // reset text: such a cell tells nothing on its own.
   bool holds_data(int row, int column) const;
+  bool row_holds_data(int row) const;
   RowsBelowEnd rows_below_end() const;
 
   // Row r (1..R) loses its cells; the rows below move up; the last row is emptied.
