@@ -63,7 +63,9 @@ NodeGuardingLoad NodeGuardingEditor::open(const std::optional<std::string>& node
       table_.set_cell(r, kLifeTimeFactor, row.value_or("LifeTimeFactor", ""));
       table_.set_cell(r, kMnemonic, row.value_or("Mnemonic", ""));
     }
-    if (rows && rows->size() > static_cast<std::size_t>(kRows)) rows_not_shown_ = static_cast<int>(rows->size()) - kRows;
+    if (rows && rows->size() > static_cast<std::size_t>(kRows)) {
+      rows_not_shown_ = static_cast<int>(rows->size()) - kRows;
+    }
   }
 
   if (frames_file) {

@@ -264,11 +264,14 @@ void ServerSdoEditor::select_object(int position) {
   apply_size_enabling();
 }
 
+int ServerSdoEditor::offered_bytes() const {
+  if (selected_frame_ < 0) return 0;
+  return std::clamp(frames_[static_cast<std::size_t>(selected_frame_)].num_bytes, 0, kMostOfferedBytes);
+}
+
 std::vector<std::string> ServerSdoEditor::byte_items() const {
   std::vector<std::string> items = {kSdoByteNone};
-  if (selected_frame_ < 0) return items;
-  const int count = std::min(frames_[static_cast<std::size_t>(selected_frame_)].num_bytes, kMostOfferedBytes);
-  for (int k = 1; k <= count; ++k) items.push_back("Byte " + std::to_string(k));
+  for (int k = 1; k <= offered_bytes(); ++k) items.push_back("Byte " + std::to_string(k));
   return items;
 }
 
@@ -399,7 +402,7 @@ void ServerSdoEditor::paste() {
   if (selected_frame_ < 0) return;
   // A byte the selected frame does not have would be stored as it is by Create
   // or Modify, while its list shows nothing.
-  const int offered = static_cast<int>(byte_items().size()) - 1;
+  const int offered = offered_bytes();
   std::vector<int> missing;
   for (int& byte : fields_.bytes) {
     if (byte >= 0 && byte <= offered) continue;

@@ -184,6 +184,8 @@ class ServerSdoEditor {
     std::string text;
   };
   std::vector<Notice> notices() const;
+  // The data bytes of the selected frame the byte lists offer; 0 without one.
+  int offered_bytes() const;
   void clear_fields();
   void show_object(const SdoObject& object);
   void apply_size_enabling();

@@ -46,7 +46,7 @@ bool TableModel::holds_data(int row, int column) const {
     case CellKind::ReadOnly:
       return false;
     case CellKind::CheckBox:
-      return !text.empty() && text != "N" && text != trim(spec.reset_text);
+      return !text.empty() && !iequals(text, "N") && !iequals(text, trim(spec.reset_text));
     case CellKind::Text:
     case CellKind::List:
       return !text.empty();

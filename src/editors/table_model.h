@@ -27,7 +27,12 @@ enum class CellKind {
 };
 
 struct ColumnSpec {
-  CellKind kind = CellKind::Text;
+  // A constructor rather than an aggregate, so that most columns can leave out
+  // the reset text.
+  ColumnSpec(CellKind kind = CellKind::Text, std::vector<std::string> items = {}, std::string reset_text = {})
+      : kind(kind), items(std::move(items)), reset_text(std::move(reset_text)) {}
+
+  CellKind kind;
   std::vector<std::string> items;  // the choices of a List column
   std::string reset_text;          // what every cell holds after a reset ("Y": the frame editors' Enable)
 };

@@ -12,8 +12,7 @@ using testing::RecordingMessages;
 
 // Four rows: a check box, a key text column, a hidden-in-some-layout list column.
 TableModel small_table(TableModel::KeyRule rule = TableModel::KeyRule::TrimmedEmpty) {
-  return TableModel(4, {{CellKind::CheckBox, {}, ""}, {CellKind::Text, {}, ""}, {CellKind::List, {"0", "1"}, ""}}, 2,
-                    rule);
+  return TableModel(4, {{CellKind::CheckBox, {}}, {CellKind::Text, {}}, {CellKind::List, {"0", "1"}}}, 2, rule);
 }
 
 void fill(TableModel& t) {
@@ -97,9 +96,11 @@ TEST(TableModel, WhatCountsAsData) {
       {{CellKind::ReadOnly, {}, ""}, "16", false},  // filled by the editor
       {{CellKind::CheckBox, {}, ""}, "", false},
       {{CellKind::CheckBox, {}, ""}, "N", false},
+      {{CellKind::CheckBox, {}, ""}, " n", false},
       {{CellKind::CheckBox, {}, ""}, "Y", true},
       {{CellKind::CheckBox, {}, ""}, "yes", true},  // a loaded text that is no tick at all
       {{CellKind::CheckBox, {}, "Y"}, "Y", false},  // the reset value of the frame editors' Enable
+      {{CellKind::CheckBox, {}, "Y"}, "y ", false},
       {{CellKind::CheckBox, {}, "Y"}, "N", false},
       {{CellKind::CheckBox, {}, "Y"}, "", false},
   };
