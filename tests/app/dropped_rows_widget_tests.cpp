@@ -64,6 +64,22 @@ void add_dialog_rows() {
   for (std::size_t i = 0; i < std::size(kDialogs); ++i) QTest::newRow(kDialogs[i].dialog) << static_cast<int>(i);
 }
 
+// A table dialog showing over a configuration whose table file holds these keys.
+struct OpenedTable {
+  OpenedTable(const TableDialog& d, const std::vector<std::string>& keys)
+      : run(dir.path()), file(run.state.workspace.files().*d.file), text(table_file(d, keys)) {
+    write_file(file, text);
+    dialog = find_child<QDialog>(&run.window, d.dialog);
+    dialog->show();
+  }
+
+  TempDir dir;
+  ConfigurationRun run;
+  fs::path file;
+  std::string text;  // what the file holds before OK
+  QDialog* dialog = nullptr;
+};
+
 }  // namespace
 
 class DroppedRowsWidgetTests : public QObject {
@@ -74,15 +90,10 @@ class DroppedRowsWidgetTests : public QObject {
   void okAsksAndNoSelectsTheRowThatEndsTheTable() {
     QFETCH(int, kind);
     const TableDialog& d = kDialogs[kind];
-    TempDir dir;
-    ConfigurationRun run(dir.path());
-    const fs::path file = run.state.workspace.files().*d.file;
     // Row 1 has no key, so the table is empty and nothing is checked; rows 1 to 3
     // hold data that OK would drop.
-    const std::string before = table_file(d, {"", "5", "6"});
-    write_file(file, before);
-    auto* dialog = find_child<QDialog>(&run.window, d.dialog);
-    dialog->show();
+    OpenedTable opened(d, {"", "5", "6"});
+    auto& [dir, run, file, before, dialog] = opened;
     auto* grid = find_child<TableGrid>(dialog, d.grid);
     grid->setCurrentIndex(grid->model()->index(4, d.key_column + 1));
     run.messages.shown.clear();
@@ -129,14 +140,10 @@ class DroppedRowsWidgetTests : public QObject {
   void openingWarnsOfRowsBeyondTheTable() {
     QFETCH(int, kind);
     const TableDialog& d = kDialogs[kind];
-    TempDir dir;
-    ConfigurationRun run(dir.path());
-    const fs::path file = run.state.workspace.files().*d.file;
     std::vector<std::string> keys;
     for (int i = 1; i <= d.rows + 1; ++i) keys.push_back(std::to_string(i));
-    write_file(file, table_file(d, keys));
-    auto* dialog = find_child<QDialog>(&run.window, d.dialog);
-    dialog->show();
+    OpenedTable opened(d, keys);
+    auto& [dir, run, file, before, dialog] = opened;
     std::vector<std::string> warnings;
     for (const auto& shown : run.messages.shown) {
       if (shown.kind == Kind::Warning) warnings.push_back(shown.text);
