@@ -115,7 +115,7 @@ class Checker {
   void report_dropped_rows(std::string_view file, std::string_view root, const TableModel& table) {
     const int end = table.used_rows();
     for (int row = end + 1; row <= table.rows(); ++row) {
-      if (!table.row_in_use(row)) continue;
+      if (!table.row_holds_data(row)) continue;
       if (row == end + 1) {
         add(file, row, "its key cell is empty, so the table ends before this row and the next OK drops it");
       } else {

@@ -9,6 +9,7 @@ namespace tessary {
 namespace {
 
 constexpr int kTextErrorPrefix = 1241;
+constexpr int kTextNodeIdHeader = 1204;
 constexpr int kTextNodeId = 1242;
 constexpr int kTextGuardTime = 1243;
 constexpr int kTextLifeTimeFactor = 1244;
@@ -46,7 +47,8 @@ NodeGuardingLoad NodeGuardingEditor::open_files(const std::filesystem::path& nod
 NodeGuardingLoad NodeGuardingEditor::open(const std::optional<std::string>& nodes_file,
                                           const std::optional<std::string>& frames_file) {
   NodeGuardingLoad load;
-  table_.clear();
+  table_.reset();
+  rows_not_shown_ = 0;
   for (int k = 0; k < kFrames; ++k) frames_[static_cast<std::size_t>(k)] = default_frame(k);
 
   if (nodes_file) {
@@ -60,6 +62,9 @@ NodeGuardingLoad NodeGuardingEditor::open(const std::optional<std::string>& node
       table_.set_cell(r, kGuardTime, row.value_or("GuardTime", ""));
       table_.set_cell(r, kLifeTimeFactor, row.value_or("LifeTimeFactor", ""));
       table_.set_cell(r, kMnemonic, row.value_or("Mnemonic", ""));
+    }
+    if (rows && rows->size() > static_cast<std::size_t>(kRows)) {
+      rows_not_shown_ = static_cast<int>(rows->size()) - kRows;
     }
   }
 
@@ -87,7 +92,9 @@ std::vector<std::string> NodeGuardingEditor::header_hints() const {
 }
 
 bool NodeGuardingEditor::check() const {
+  failed_row_ = 0;
   const auto fail = [this](int row, int rule) {
+    failed_row_ = row;
     messages_.error(texts_[kTextErrorPrefix] + std::to_string(row) + texts_[rule]);
     return false;
   };
@@ -110,6 +117,16 @@ bool NodeGuardingEditor::check() const {
     }
   }
   return true;
+}
+
+void NodeGuardingEditor::report_rows_not_shown(const std::string& file_name) const {
+  warn_rows_not_shown(file_name, kRows, rows_not_shown_, texts_, messages_);
+}
+
+bool NodeGuardingEditor::confirm_rows_below_end() {
+  const int end_row = ask_rows_below_end(table_, kTextNodeIdHeader, texts_, messages_);
+  if (end_row != 0) failed_row_ = end_row;
+  return end_row == 0;
 }
 
 std::string NodeGuardingEditor::nodes_file_text() const {

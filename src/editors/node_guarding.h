@@ -68,6 +68,17 @@ class NodeGuardingEditor {
   // The checks of OK: the node rows, then the frame lines; shows the first
   // broken rule and returns false.
   bool check() const;
+  // The node row of the last broken rule or of a No to confirm_rows_below_end;
+  // 0 when the rule was one of a frame line.
+  int failed_row() const { return failed_row_; }
+
+  // The rows of the node file beyond the table, which the next OK drops, and
+  // the warning that tells so (nothing when there are none).
+  int rows_not_shown() const { return rows_not_shown_; }
+  void report_rows_not_shown(const std::string& file_name) const;
+  // Asks before OK writes when node rows holding data lie below the end of the
+  // table; false when the user answers No.
+  bool confirm_rows_below_end();
 
   // The two files as OK writes them.
   std::string nodes_file_text() const;
@@ -82,6 +93,8 @@ class NodeGuardingEditor {
   Messages& messages_;
   TableModel table_;
   std::array<NodeGuardFrame, kFrames> frames_;
+  mutable int failed_row_ = 0;
+  int rows_not_shown_ = 0;
 };
 
 }  // namespace tessary

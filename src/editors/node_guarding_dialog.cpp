@@ -153,6 +153,7 @@ void TFDefine_NodeGuard::FormShow() {
     messages_.error("The file " + path_utf8(files.node_guard_frames) +
                     " could not be read. The frames start with their default values; OK will replace the file.");
   }
+  editor_.report_rows_not_shown(path_utf8(files.node_guard.filename()));
 }
 
 void TFDefine_NodeGuard::show_frames() {
@@ -166,7 +167,14 @@ void TFDefine_NodeGuard::show_frames() {
 }
 
 void TFDefine_NodeGuard::Btn_OKClick() {
-  if (!editor_.check()) return;
+  if (!editor_.check()) {
+    sga_->go_to_row(editor_.failed_row());
+    return;
+  }
+  if (!editor_.confirm_rows_below_end()) {
+    sga_->go_to_row(editor_.failed_row(), NodeGuardingEditor::kNodeId);
+    return;
+  }
   const ConfigurationFiles& files = state_.workspace.files();
   if (const WriteResult written = editor_.save(files.node_guard, files.node_guard_frames); !written) {
     messages_.error(written.error);

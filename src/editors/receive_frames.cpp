@@ -14,7 +14,7 @@ std::vector<ColumnSpec> receive_columns() {
   const ColumnSpec text{CellKind::Text, {}};
   const ColumnSpec check{CellKind::CheckBox, {}};
   return {
-      check,                           // Enable
+      {CellKind::CheckBox, {}, "Y"},   // Enable, ticked on every row of a new table
       {CellKind::List, {"0", "1"}},    // Data Page
       text,                            // PGN
       text,                            // Source Address
@@ -39,15 +39,12 @@ std::optional<std::string> read_editor_file(const std::filesystem::path& path) {
 
 ReceiveFramesEditor::ReceiveFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
                                          Messages& messages)
-    : TableEditor(TableModel(kRows, receive_columns(), kPgn, TableModel::KeyRule::TrimmedEmpty), {537, 548},
+    : TableEditor(TableModel(kRows, receive_columns(), kPgn, TableModel::KeyRule::TrimmedEmpty), {537, 548, 511},
                   row_clipboard, texts, messages) {
   reset();
 }
 
-void ReceiveFramesEditor::reset() {
-  table().clear();
-  for (int row = 1; row <= kRows; ++row) table().set_cell(row, kEnable, "Y");
-}
+void ReceiveFramesEditor::reset() { table().reset(); }
 
 TableLoad ReceiveFramesEditor::open_files(const std::filesystem::path& par_gen,
                                           const std::filesystem::path& table_file) {

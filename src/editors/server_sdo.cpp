@@ -30,6 +30,8 @@ constexpr int kMostOfferedBytes = 1785;
 
 constexpr const char* kByteAttributes[] = {"B1", "B2", "B3", "B4"};
 
+constexpr int kTextBytesNotInFrame = 1406;
+
 std::string number_list(const std::vector<int>& numbers) {
   std::string text;
   for (const int number : numbers) {
@@ -262,11 +264,14 @@ void ServerSdoEditor::select_object(int position) {
   apply_size_enabling();
 }
 
+int ServerSdoEditor::offered_bytes() const {
+  if (selected_frame_ < 0) return 0;
+  return std::clamp(frames_[static_cast<std::size_t>(selected_frame_)].num_bytes, 0, kMostOfferedBytes);
+}
+
 std::vector<std::string> ServerSdoEditor::byte_items() const {
   std::vector<std::string> items = {kSdoByteNone};
-  if (selected_frame_ < 0) return items;
-  const int count = std::min(frames_[static_cast<std::size_t>(selected_frame_)].num_bytes, kMostOfferedBytes);
-  for (int k = 1; k <= count; ++k) items.push_back("Byte " + std::to_string(k));
+  for (int k = 1; k <= offered_bytes(); ++k) items.push_back("Byte " + std::to_string(k));
   return items;
 }
 
@@ -392,6 +397,20 @@ void ServerSdoEditor::paste() {
   fields_.dimension = copy_buffer_.dimension;
   fields_.bytes = copy_buffer_.bytes;
   fields_.send_on_write = copy_buffer_.send_on_write;
+  // Without a frame nothing can be stored: Create needs one, and picking one
+  // clears the fields.
+  if (selected_frame_ < 0) return;
+  // A byte the selected frame does not have would be stored as it is by Create
+  // or Modify, while its list shows nothing.
+  const int offered = offered_bytes();
+  std::vector<int> missing;
+  for (int& byte : fields_.bytes) {
+    if (byte >= 0 && byte <= offered) continue;
+    missing.push_back(byte);
+    byte = 0;
+  }
+  if (missing.empty()) return;
+  messages_.warning(with_values(texts_[kTextBytesNotInFrame], {number_list(missing), std::to_string(offered)}));
 }
 
 std::string ServerSdoEditor::file_text() const {

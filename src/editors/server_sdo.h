@@ -159,7 +159,8 @@ class ServerSdoEditor {
   // changed, Copy when it filled the copy buffer; Paste only fills the edit
   // group. A broken rule is shown and changes nothing; without the selection a
   // command needs, it does nothing. After a change no object is selected and
-  // the edit group keeps its content.
+  // the edit group keeps its content. Paste sets to "None" the byte lists whose
+  // copied frame byte the selected frame does not have, and says which.
   bool create();
   bool modify();
   bool remove();
@@ -183,6 +184,8 @@ class ServerSdoEditor {
     std::string text;
   };
   std::vector<Notice> notices() const;
+  // The data bytes of the selected frame the byte lists offer; 0 without one.
+  int offered_bytes() const;
   void clear_fields();
   void show_object(const SdoObject& object);
   void apply_size_enabling();

@@ -98,11 +98,21 @@ void TableEditorDialog::FormShow() {
     messages_.error("The file " + path_utf8(table_file()) +
                     " could not be read. The table starts empty; OK will replace the file.");
   }
+  editor_->report_rows_not_shown(path_utf8(table_file().filename()));
   opened();
 }
 
 void TableEditorDialog::Btn_OKClick() {
-  if (!check_editor()) return;
+  // The cursor goes to the row of a broken rule, or to the empty key cell that
+  // ends the table when the user would rather not lose the rows below it.
+  if (!check_editor()) {
+    grid_->go_to_row(editor_->failed_row());
+    return;
+  }
+  if (!editor_->confirm_rows_below_end()) {
+    grid_->go_to_row(editor_->failed_row(), editor_->table().key_column());
+    return;
+  }
   if (const WriteResult written = save_editor(); !written) {
     messages_.error(written.error);
     return;

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "app/qt_text.h"
 
@@ -149,6 +150,13 @@ void TableGrid::fit_columns() {
 int TableGrid::current_row() const {
   const QModelIndex index = currentIndex();
   return index.isValid() ? index.row() + 1 : 1;
+}
+
+void TableGrid::go_to_row(int row, int column) {
+  if (row < 1 || row > model_.rowCount()) return;
+  if (column < 1) column = std::max(currentIndex().column(), 1);
+  setCurrentIndex(model_.index(row - 1, column));
+  scrollTo(currentIndex());
 }
 
 void TableGrid::move_to_next_cell() {

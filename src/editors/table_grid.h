@@ -64,6 +64,10 @@ class TableGrid : public QTableView {
 
   // The row of the cursor, from 1; 1 when there is none yet.
   int current_row() const;
+  // Moves the cursor to a row (from 1; 0 leaves it where it is) and into a data
+  // column, or with 0 into the data column it is in (the first one when it is
+  // in none), and shows it.
+  void go_to_row(int row, int column = 0);
   // Moves the cursor to the next displayed data cell, or to the first one of the
   // next row (of row 1 after the last row).
   void move_to_next_cell();

@@ -24,8 +24,10 @@ const std::string& TableModel::cell(int row, int column) const { return cells_[i
 
 void TableModel::set_cell(int row, int column, std::string text) { cells_[index(row, column)] = std::move(text); }
 
-void TableModel::clear() {
-  for (std::string& text : cells_) text.clear();
+void TableModel::reset() {
+  for (int row = 1; row <= rows_; ++row) {
+    for (int column = 1; column < columns(); ++column) set_cell(row, column, this->column(column).reset_text);
+  }
 }
 
 int TableModel::used_rows() const {
@@ -35,6 +37,40 @@ int TableModel::used_rows() const {
     if (empty) return row - 1;
   }
   return rows_;
+}
+
+bool TableModel::holds_data(int row, int column) const {
+  const ColumnSpec& spec = this->column(column);
+  const std::string_view text = trim(cell(row, column));
+  switch (spec.kind) {
+    case CellKind::ReadOnly:
+      return false;
+    case CellKind::CheckBox:
+      return !text.empty() && !iequals(text, "N") && !iequals(text, trim(spec.reset_text));
+    case CellKind::Text:
+    case CellKind::List:
+      return !text.empty();
+  }
+  return false;
+}
+
+bool TableModel::row_holds_data(int row) const {
+  for (int c = 1; c < columns(); ++c) {
+    if (holds_data(row, c)) return true;
+  }
+  return false;
+}
+
+RowsBelowEnd TableModel::rows_below_end() const {
+  RowsBelowEnd below;
+  const int used = used_rows();
+  if (used == rows_) return below;
+  below.end_row = used + 1;
+  for (int row = below.end_row; row <= rows_; ++row) {
+    if (!row_holds_data(row)) continue;
+    if (below.count++ == 0) below.first = row;
+  }
+  return below;
 }
 
 std::vector<std::string> TableModel::row_texts(int r) const {
@@ -107,14 +143,42 @@ bool TableEditor::paste_row(int r) {
 
 TableLoad TableEditor::load_rows(const std::optional<std::string>& table_file,
                                  const std::function<void(int row, const TableRow& attributes)>& load_row) {
+  rows_not_shown_ = 0;
   if (!table_file) return TableLoad::NoFile;
   const std::optional<TableRows> rows = parse_table(*table_file);
   if (!rows) return TableLoad::Unreadable;
   // Rows beyond the table are not shown; the next OK drops them.
-  for (std::size_t i = 0; i < rows->size() && i < static_cast<std::size_t>(table_.rows()); ++i) {
-    load_row(static_cast<int>(i) + 1, (*rows)[i]);
-  }
+  const auto room = static_cast<std::size_t>(table_.rows());
+  for (std::size_t i = 0; i < rows->size() && i < room; ++i) load_row(static_cast<int>(i) + 1, (*rows)[i]);
+  if (rows->size() > room) rows_not_shown_ = static_cast<int>(rows->size() - room);
   return TableLoad::Loaded;
+}
+
+void TableEditor::report_rows_not_shown(const std::string& file_name) const {
+  warn_rows_not_shown(file_name, table_.rows(), rows_not_shown_, text_table_, messages_);
+}
+
+bool TableEditor::confirm_rows_below_end() {
+  const int end_row = ask_rows_below_end(table_, texts_.key_header, text_table_, messages_);
+  if (end_row != 0) failed_row_ = end_row;
+  return end_row == 0;
+}
+
+int ask_rows_below_end(const TableModel& table, int key_header, const TextTable& texts, Messages& messages) {
+  const RowsBelowEnd below = table.rows_below_end();
+  if (below.count == 0) return 0;
+  const std::string question =
+      with_values(texts[kTextRowsBelowEnd], {std::to_string(below.count), std::to_string(below.first),
+                                             texts[key_header], std::to_string(below.end_row)});
+  return messages.ask(question) ? 0 : below.end_row;
+}
+
+void warn_rows_not_shown(const std::string& file_name, int table_rows, int rows_not_shown, const TextTable& texts,
+                         Messages& messages) {
+  if (rows_not_shown <= 0) return;
+  messages.warning(with_values(texts[kTextRowsNotShown],
+                               {file_name, std::to_string(table_rows + rows_not_shown), std::to_string(table_rows),
+                                std::to_string(rows_not_shown)}));
 }
 
 bool is_checked(const std::string& cell) { return to_upper_ascii(strip_blanks(cell)) == "Y"; }

@@ -27,8 +27,22 @@ enum class CellKind {
 };
 
 struct ColumnSpec {
-  CellKind kind = CellKind::Text;
+  // A constructor rather than an aggregate, so that most columns can leave out
+  // the reset text.
+  ColumnSpec(CellKind kind = CellKind::Text, std::vector<std::string> items = {}, std::string reset_text = {})
+      : kind(kind), items(std::move(items)), reset_text(std::move(reset_text)) {}
+
+  CellKind kind;
   std::vector<std::string> items;  // the choices of a List column
+  std::string reset_text;          // what every cell holds after a reset ("Y": the frame editors' Enable)
+};
+
+// Rows that hold data where OK does not save them: at and below the row whose
+// empty key cell ends the table.
+struct RowsBelowEnd {
+  int end_row = 0;  // the row whose key cell is empty; 0 when the table fills every row
+  int count = 0;    // rows holding data from end_row on
+  int first = 0;    // the first of them; 0 when there are none
 };
 
 // The texts of a table editor's grid: R data rows (1..R) and data columns
@@ -50,12 +64,19 @@ class TableModel {
   const std::string& cell(int row, int column) const;
   void set_cell(int row, int column, std::string text);
 
-  // Every data cell emptied.
-  void clear();
+  // Every data cell back to its column's reset text.
+  void reset();
 
   // The number of rows in the table: the rows above the first one whose key cell
   // is empty. Checking and saving stop there.
   int used_rows() const;
+  int key_column() const { return key_column_; }
+  // A cell holds data when it holds more than blanks, except a read-only cell
+  // (the editor fills it) and a check box that is unticked or at its column's
+  // reset text: such a cell tells nothing on its own.
+  bool holds_data(int row, int column) const;
+  bool row_holds_data(int row) const;
+  RowsBelowEnd rows_below_end() const;
 
   // Row r (1..R) loses its cells; the rows below move up; the last row is emptied.
   void delete_row(int r);
@@ -85,6 +106,7 @@ class TableEditor {
   struct Texts {
     int error_prefix;     // "Error row " / "Error in row "
     int delete_question;  // "Are you sure to delete the Row number "
+    int key_header;       // the header of the key column, named when the table ends early
   };
 
   TableEditor(TableModel table, Texts texts, std::vector<std::string>& row_clipboard, const TextTable& text_table,
@@ -108,6 +130,17 @@ class TableEditor {
   // load_row per row that fits in the table.
   TableLoad load_rows(const std::optional<std::string>& table_file,
                       const std::function<void(int row, const TableRow& attributes)>& load_row);
+  // The rows of the file that load_rows left out because the table has no room
+  // for them: the next OK drops them.
+  int rows_not_shown() const { return rows_not_shown_; }
+  // Warns that the file (by its name) holds rows the table does not show; nothing
+  // when it does not.
+  void report_rows_not_shown(const std::string& file_name) const;
+
+  // Asks before OK writes when rows holding data lie below the end of the table.
+  // False when the user answers No: failed_row() is then the row whose empty key
+  // cell ends the table.
+  bool confirm_rows_below_end();
 
   // Shows "<prefix><row><rule text><suffix>" as an error; returns false so that
   // a check can end with `return fail(...)`.
@@ -131,7 +164,18 @@ class TableEditor {
   Messages& messages_;
   bool do_copy_ = false;
   mutable int failed_row_ = 0;
+  int rows_not_shown_ = 0;
 };
+
+// The two steps that keep OK from dropping rows without a word, for every editor
+// with a table. ask_rows_below_end asks (Yes and No) whether OK may save without
+// the rows holding data below the end of the table, naming the key column by its
+// header text; it returns 0 when nothing lies there or the user answered Yes,
+// else the row whose empty key cell ends the table. warn_rows_not_shown tells that
+// a file holds rows_not_shown rows beyond the table; nothing when it is 0.
+int ask_rows_below_end(const TableModel& table, int key_header, const TextTable& texts, Messages& messages);
+void warn_rows_not_shown(const std::string& file_name, int table_rows, int rows_not_shown, const TextTable& texts,
+                         Messages& messages);
 
 // A check-box cell counts as checked when it is "Y" once blanks are removed, in
 // any letter case (the checks' rule; the image builder compares more strictly).
@@ -140,5 +184,7 @@ bool is_checked(const std::string& cell);
 inline constexpr int kTextOverwriteRow = 1400;
 inline constexpr int kTextBadCopy = 1401;
 inline constexpr int kTextNothingCopied = 1402;
+inline constexpr int kTextRowsBelowEnd = 1404;
+inline constexpr int kTextRowsNotShown = 1405;
 
 }  // namespace tessary

@@ -14,7 +14,7 @@ std::vector<ColumnSpec> transmit_columns() {
   const ColumnSpec text{CellKind::Text, {}};
   const ColumnSpec check{CellKind::CheckBox, {}};
   return {
-      check,                                  // Enable
+      {CellKind::CheckBox, {}, "Y"},          // Enable, ticked on every row of a new table
       text,                                   // Priority
       {CellKind::List, {"0", "1"}},           // Data Page
       text,                                   // PGN
@@ -40,15 +40,12 @@ constexpr int kHintTexts[] = {625, 626, 627, 628, 629, 644, 645, 646, 630, 631, 
 
 TransmitFramesEditor::TransmitFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
                                            Messages& messages)
-    : TableEditor(TableModel(kRows, transmit_columns(), kPriority, TableModel::KeyRule::TrimmedEmpty), {635, 640},
+    : TableEditor(TableModel(kRows, transmit_columns(), kPriority, TableModel::KeyRule::TrimmedEmpty), {635, 640, 610},
                   row_clipboard, texts, messages) {
   reset();
 }
 
-void TransmitFramesEditor::reset() {
-  table().clear();
-  for (int row = 1; row <= kRows; ++row) table().set_cell(row, kEnable, "Y");
-}
+void TransmitFramesEditor::reset() { table().reset(); }
 
 TableLoad TransmitFramesEditor::open_files(const std::filesystem::path& par_gen,
                                            const std::filesystem::path& table_file) {

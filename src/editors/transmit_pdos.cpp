@@ -37,7 +37,7 @@ bool within(const std::string& text, std::int32_t low, std::int32_t high) {
 
 TransmitPdosEditor::TransmitPdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
                                        Messages& messages)
-    : PdoEditor(TableModel(kRows, transmit_pdo_columns({}), kCobId, TableModel::KeyRule::TrimmedEmpty), {934, 942},
+    : PdoEditor(TableModel(kRows, transmit_pdo_columns({}), kCobId, TableModel::KeyRule::TrimmedEmpty), {934, 942, 909},
                 row_clipboard, texts, messages, "receive", kMnemonicWidth) {}
 
 void TransmitPdosEditor::reset() {

@@ -621,15 +621,22 @@ constexpr EnglishEntry kEnglishEntries[] = {
            "your user's group in the setting net.ipv4.ping_group_range (sysctl), or install the ping program with "
            "the right to send ping (capability cap_net_raw)."},
 
-    // Row copy and paste, shared by the table editors, 1400 to 1402
+    // Row copy and paste, shared by the table editors, 1400 to 1402; rows that OK
+    // would drop, 1404 and 1405; an object pasted into the server SDO fields, 1406
     {1400, "Row Already used. Do you want to overwrite the values?"},
     {1401, "Error in the Copy values!!! Copy a valid row before Paste it"},
     {1402, "Error!!! Copy a valid row before Paste it"},
     // Shown by every window that reads the communication settings
     {1403, "The communication settings of this configuration cannot be read, so the default settings are used."},
+    {1404, "Rows holding data below the end of the table: %1, from row %2 on. The %3 cell of row %4 is empty, so "
+           "the table ends there: OK saves only the rows above row %4 and these rows are lost. Save anyway?"},
+    {1405, "%1 holds %2 rows, the table only %3: the rows after row %3 (%4 of them) are not shown and will be "
+           "dropped by OK."},
+    {1406, "The copied object takes frame bytes %1, but the selected frame has only %2 data bytes: those byte "
+           "lists are set to None."},
 };
 
-constexpr std::size_t kEnglishTextCount = 574;
+constexpr std::size_t kEnglishTextCount = 577;
 static_assert(std::size(kEnglishEntries) == kEnglishTextCount);
 
 constexpr bool indices_ascending_and_in_range() {

@@ -137,4 +137,20 @@ std::string TextTable::select_language(const std::filesystem::path& language_dir
   return std::string(kDefaultLanguage);
 }
 
+std::string with_values(std::string_view text, const std::vector<std::string>& values) {
+  std::string result;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+      const auto value = static_cast<std::size_t>(text[i + 1] - '1');
+      if (value < values.size()) {
+        result += values[value];
+        ++i;
+        continue;
+      }
+    }
+    result += text[i];
+  }
+  return result;
+}
+
 }  // namespace tessary

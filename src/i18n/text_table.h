@@ -60,4 +60,9 @@ bool is_well_formed_utf8(std::string_view bytes);
 // The built-in English entries, index 0 to 1499 (fillers are a single blank).
 const std::array<std::string_view, TextTable::kSize>& english_texts();
 
+// The text with each mark "%1" .. "%9" replaced by that value (the first value
+// for "%1"); a mark without a value stays as it is. Texts that carry numbers
+// inside a sentence use the marks, so that a translation may move them.
+std::string with_values(std::string_view text, const std::vector<std::string>& values);
+
 }  // namespace tessary

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "i18n/text_table.h"
 #include "model/file_io.h"
 #include "support/recording_messages.h"
@@ -362,6 +364,54 @@ TEST_F(ServerSdo, SendOnWriteTravelsThroughCopyAndPasteAcrossOpenings) {
   read.paste();
   EXPECT_EQ(read.fields().index, "");
   EXPECT_EQ(buffers.read, SdoObject{});
+}
+
+// Bytes the selected frame does not have are not pasted: their lists go back to
+// "None" and the user is told which, so that Create cannot store them unseen.
+TEST_F(ServerSdo, PasteResetsTheBytesTheSelectedFrameLacks) {
+  struct Case {
+    const char* name;
+    SdoDirection direction;
+    std::array<int, 4> copied;
+    std::array<int, 4> pasted;
+    const char* told;  // the frame bytes named, nothing when all fit
+  };
+  // Frame 0 keeps 20 bytes, frame 1 is a single frame of 8.
+  const Case cases[] = {
+      {"all_fit", SdoDirection::Read, {1, 2, 7, 8}, {1, 2, 7, 8}, nullptr},
+      {"two_beyond", SdoDirection::Read, {9, 2, 20, 0}, {0, 2, 0, 0}, "9, 20"},
+      {"write_one_beyond", SdoDirection::Write, {1, 2, 3, 12}, {1, 2, 3, 0}, "12"},
+      {"negative_from_a_file", SdoDirection::Write, {-1, 2, 0, 0}, {0, 2, 0, 0}, "-1"},
+  };
+  const std::string frames =
+      frame_file(R"(<row FastPacket="Y" NByte="20" Num_Bytes="20"/><row New_PGN="0x1F802"/>)");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerSdoEditor& e = editor(c.direction);
+    buffers.of(c.direction) = SdoObject{"0x2000", "1", kSdoSize4Bytes, c.copied, 1};
+    e.open(kEthernet, frames, std::nullopt);
+    messages.shown.clear();
+    e.select_frame(1);
+    e.paste();
+    EXPECT_EQ(e.fields().bytes, c.pasted);
+    EXPECT_EQ(e.fields().index, "0x2000");
+    if (c.told == nullptr) {
+      EXPECT_TRUE(messages.shown.empty());
+    } else {
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_EQ(messages.shown[0].kind, RecordingMessages::Kind::Warning);
+      EXPECT_EQ(messages.shown[0].text, "The copied object takes frame bytes " + std::string(c.told) +
+                                            ", but the selected frame has only 8 data bytes: those byte lists are "
+                                            "set to None.");
+    }
+    // What Create stores is what the lists show.
+    ASSERT_TRUE(e.create());
+    EXPECT_EQ(e.frames()[1].objects.back().bytes, c.pasted);
+    // The frame of 20 bytes takes every copied byte that exists.
+    e.select_frame(0);
+    e.paste();
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(e.fields().bytes[k], std::max(c.copied[k], 0));
+  }
 }
 
 TEST_F(ServerSdo, CopyTakesTheStoredObjectNotTheEditedFields) {

@@ -82,10 +82,47 @@ TEST(TableModel, RowInUseIgnoresCheckBoxesAndBlanks) {
   EXPECT_TRUE(t.row_in_use(1));
 }
 
+TEST(TableModel, WhatCountsAsData) {
+  struct Case {
+    ColumnSpec column;
+    const char* text;
+    bool data;
+  };
+  const Case cases[] = {
+      {{CellKind::Text, {}, ""}, "", false},
+      {{CellKind::Text, {}, ""}, "  ", false},
+      {{CellKind::Text, {}, ""}, " 0", true},
+      {{CellKind::List, {"0", "1"}, ""}, "0", true},
+      {{CellKind::ReadOnly, {}, ""}, "16", false},  // filled by the editor
+      {{CellKind::CheckBox, {}, ""}, "", false},
+      {{CellKind::CheckBox, {}, ""}, "N", false},
+      {{CellKind::CheckBox, {}, ""}, " n", false},
+      {{CellKind::CheckBox, {}, ""}, "Y", true},
+      {{CellKind::CheckBox, {}, ""}, "yes", true},  // a loaded text that is no tick at all
+      {{CellKind::CheckBox, {}, "Y"}, "Y", false},  // the reset value of the frame editors' Enable
+      {{CellKind::CheckBox, {}, "Y"}, "y ", false},
+      {{CellKind::CheckBox, {}, "Y"}, "N", false},
+      {{CellKind::CheckBox, {}, "Y"}, "", false},
+  };
+  for (const Case& c : cases) {
+    TableModel t(1, {{CellKind::Text, {}, ""}, c.column}, 1, TableModel::KeyRule::TrimmedEmpty);
+    t.set_cell(1, 2, c.text);
+    EXPECT_EQ(t.holds_data(1, 2), c.data) << c.text;
+  }
+}
+
+TEST(TableModel, ResetPutsEachColumnsResetText) {
+  TableModel t(2, {{CellKind::CheckBox, {}, "Y"}, {CellKind::Text, {}, ""}}, 2, TableModel::KeyRule::TrimmedEmpty);
+  t.set_cell(1, 2, "x");
+  t.reset();
+  EXPECT_EQ(t.row_texts(1), (std::vector<std::string>{"Y", ""}));
+  EXPECT_EQ(t.row_texts(2), (std::vector<std::string>{"Y", ""}));
+}
+
 class RowCommands : public ::testing::Test {
  protected:
   TableEditor editor(std::vector<std::string>& clipboard) {
-    return TableEditor(small_table(), {537, 548}, clipboard, texts, messages);
+    return TableEditor(small_table(), {537, 548, 511}, clipboard, texts, messages);
   }
   TextTable texts;
   RecordingMessages messages;

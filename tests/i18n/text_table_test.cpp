@@ -32,7 +32,7 @@ void expect_english_except(const TextTable& table, int changed_index, std::strin
 // ---------------------------------------------------------------------------
 // Built-in English table
 
-TEST(EnglishTextsTest, HoldsExactly574TextsAndFillers) {
+TEST(EnglishTextsTest, HoldsExactly577TextsAndFillers) {
   const auto& english = english_texts();
   ASSERT_EQ(english.size(), 1500u);
   int texts = 0;
@@ -40,7 +40,7 @@ TEST(EnglishTextsTest, HoldsExactly574TextsAndFillers) {
     ASSERT_FALSE(text.empty());
     if (text != kFiller) ++texts;
   }
-  EXPECT_EQ(texts, 574);
+  EXPECT_EQ(texts, 577);
 }
 
 // Inside each block of one hundred the texts take the first indices without a
@@ -54,7 +54,7 @@ TEST(EnglishTextsTest, EachBlockIsTextsThenFillers) {
   const Block blocks[] = {
       {0, 43},    {100, 11},  {200, 8},   {300, 22},  {400, 85},
       {500, 49},  {600, 51},  {700, 41},  {800, 43},  {900, 43},
-      {1000, 37}, {1100, 42}, {1200, 55}, {1300, 40}, {1400, 4},
+      {1000, 37}, {1100, 42}, {1200, 55}, {1300, 40}, {1400, 7},
   };
   const auto& english = english_texts();
   for (const Block& block : blocks) {
@@ -263,6 +263,23 @@ TEST(TextTableTest, TextLineCarryingAVersionStillSetsItsEntry) {
   TextTable table;
   table.apply_language_bytes("STR5 = //VERSION 4.0\n");
   expect_english_except(table, 5, "//VERSION 4.0");
+}
+
+TEST(TextTableTest, WithValuesFillsTheNumberedMarks) {
+  struct Case {
+    std::string_view text;
+    std::vector<std::string> values;
+    std::string filled;
+  };
+  const Case cases[] = {
+      {"%1 of %2", {"3", "10"}, "3 of 10"},
+      {"row %2, then %1 and %2 again", {"a", "b"}, "row b, then a and b again"},
+      {"%3 has no value", {"a"}, "%3 has no value"},
+      {"100% sure, %0 and %", {"a"}, "100% sure, %0 and %"},
+      {"%1", {"%2"}, "%2"},  // a value is not filled in again
+      {"", {"a"}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(with_values(c.text, c.values), c.filled) << c.text;
 }
 
 }  // namespace
