@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -291,6 +292,34 @@ TEST(LanguageFileTest, UnreadableFileLeavesTheTableUnchanged) {
     EXPECT_EQ(table.version(), "5");
   }
   fs::permissions(locked, fs::perms::owner_all);
+}
+
+TEST(LanguageFileTest, FilesOverEightMegabytesAreNotReadAndHugeLinesAreSkippedQuickly) {
+  testing::TempDir dir;
+  const std::size_t limit = 8 * 1024 * 1024;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool loaded;
+  };
+  const std::string tail = "\r\nSTR0 = Inizio\r\n";
+  const Case cases[] = {
+      // The largest file read: one huge line, then a usable one.
+      {"at the limit", "STR12 = " + std::string(limit - 8 - tail.size(), 'x') + tail, true},
+      {"one byte over", "STR12 = " + std::string(limit - 7 - tail.size(), 'x') + tail, false},
+      {"a ten megabyte line", "STR12 = " + std::string(10'000'000, 'x') + tail, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put(dir.path() / "Huge.lng", c.bytes);
+    TextTable table;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(table.load_language_file(dir.path() / "Huge.lng"), c.loaded);
+    // Generous for a loaded machine: the file is read once and nothing is laid out.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(table.at(0), c.loaded ? "Inizio" : "Begin");
+    EXPECT_EQ(table.at(12), "Information");  // the huge text is never stored
+  }
 }
 
 // ---------------------------------------------------------------------------
