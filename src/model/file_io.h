@@ -61,8 +61,9 @@ bool is_temporary_file_name(std::string_view name);
 
 // For tests only: makes write_file_atomic fail at a chosen step, as a full disk
 // or a vanished folder would, so that callers' failure paths can be exercised.
-// The hook is asked once per call with the target path; None lets the write go
-// through untouched. Without a hook (the normal case) writes are unaffected.
+// The hook is asked once per file written, with its path as given; None lets
+// the write go through untouched. Without a hook (the normal case) writes are
+// unaffected.
 enum class WriteFault {
   None,
   PartialWrite,  // half of the bytes reach the temporary file, then writing fails
