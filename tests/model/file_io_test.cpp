@@ -247,7 +247,9 @@ TEST(AtomicWriteTest, ASymbolicLinkStaysALinkAndItsFinalTargetIsReplaced) {
     ASSERT_TRUE(written.ok) << written.error;
     EXPECT_TRUE(fs::is_symlink(dir.path() / "out.eds"));
     EXPECT_EQ(read_file(dir.path() / c.final_target), "new");
-    if (existed) EXPECT_EQ(fs::status(dir.path() / c.final_target).permissions(), fs::perms(0600));
+    if (existed) {
+      EXPECT_EQ(fs::status(dir.path() / c.final_target).permissions(), fs::perms(0600));
+    }
     EXPECT_EQ(testing::temporaries(dir.path()), std::vector<std::string>{});
   }
 }

@@ -120,7 +120,9 @@ TEST(Workspace, CreateFoldersNamesAFolderThatCannotBeUsed) {
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->folder, (dir.path() / c.folder).lexically_normal());
     EXPECT_NE(problem->reason.find(c.reason), std::string::npos) << problem->reason;
-    if (c.file != nullptr) EXPECT_EQ(testing::file_contents(dir.path() / c.file), "a file");
+    if (c.file != nullptr) {
+      EXPECT_EQ(testing::file_contents(dir.path() / c.file), "a file");
+    }
   }
 }
 
