@@ -123,17 +123,22 @@ fs::path replaced_file(const fs::path& path, std::string& error) {
 
 // Removes the temporary files that killed writes left in the folder: the
 // writer's own names only, regular files only, and only old ones, so that a
-// write running at the same time keeps its file.
-void remove_stale_temporaries(const fs::path& folder) {
-  const auto now = fs::file_time_type::clock::now();
-  std::error_code ec;
-  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    if (!is_temporary_file_name(path_utf8(it->path().filename()))) continue;
-    std::error_code entry_error;
-    if (!fs::is_regular_file(it->symlink_status(entry_error)) || entry_error) continue;
-    const auto written = fs::last_write_time(it->path(), entry_error);
-    if (!entry_error && now - written > kStaleTemporaryAge) fs::remove(it->path(), entry_error);
+// write running at the same time keeps its file. Tidying up never stops the
+// write itself.
+void remove_stale_temporaries(const fs::path& folder) noexcept {
+  try {
+    const auto now = fs::file_time_type::clock::now();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      if (!is_temporary_file_name(path_utf8(it->path().filename()))) continue;
+      std::error_code entry_error;
+      if (!fs::is_regular_file(it->symlink_status(entry_error)) || entry_error) continue;
+      const auto written = fs::last_write_time(it->path(), entry_error);
+      if (!entry_error && now - written > kStaleTemporaryAge) fs::remove(it->path(), entry_error);
+    }
+  } catch (...) {
+    // A name the system cannot convert, or no memory: the leftovers wait for the next write.
   }
 }
 
