@@ -29,4 +29,20 @@ void BM_LoadFullLanguageFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFullLanguageFile);
 
+// The worst file the reader still takes: just under its size limit, almost all
+// of it one line far longer than any text may be. Start-up must stay well
+// under a second on it.
+void BM_LoadLanguageFileWithAHugeLine(benchmark::State& state) {
+  const std::string tail = "\r\nSTR0 = Inizio\r\n";
+  const std::string file = "STR12 = " + std::string(8 * 1024 * 1024 - 8 - tail.size(), 'x') + tail;
+  tessary::TextTable table;
+  for (auto _ : state) {
+    table.fill_english();
+    table.apply_language_bytes(file);
+    benchmark::DoNotOptimize(table.at(0));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+BENCHMARK(BM_LoadLanguageFileWithAHugeLine)->Unit(benchmark::kMillisecond);
+
 }  // namespace

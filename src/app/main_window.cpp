@@ -129,6 +129,7 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
   Show_Hide_Button_Main_Form(0);
 
   start_up(state_);
+  if (state_.workspace_problem) messages_.error(workspace_problem_message(state_.texts, *state_.workspace_problem));
   if (version_check_enabled(state_.settings)) {
     timer_update_->start();
   }

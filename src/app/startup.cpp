@@ -9,7 +9,7 @@
 namespace tessary {
 
 void start_up(AppState& state) {
-  state.workspace.create_folders();
+  state.workspace_problem = state.workspace.create_folders();
   copy_missing_language_files(state.shipped_language_dir, state.workspace.language_dir());
   state.settings = read_settings_file(state.workspace.settings_file());
   state.settings.language =
@@ -31,6 +31,10 @@ void start_up(AppState& state) {
     state.workspace.close_configuration();
   }
   state.row_clipboard.clear();
+}
+
+std::string workspace_problem_message(const TextTable& texts, const FolderProblem& problem) {
+  return texts[kTextWorkspaceUnusable] + "\n\n" + path_utf8(problem.folder) + "\n(" + problem.reason + ")";
 }
 
 WriteResult save_settings(AppState& state) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,8 @@ struct AppState {
   // configuration copied into an empty PROJECTS folder. Empty: none.
   std::filesystem::path shipped_language_dir;
   std::filesystem::path demo_dir;
+  // The workspace folder that start-up found unusable; nothing when all is well.
+  std::optional<FolderProblem> workspace_problem;
   ProgramSettings settings;
   TextTable texts;
   std::vector<std::string> row_clipboard;
@@ -33,12 +36,19 @@ struct AppState {
   ServerSdoCopyBuffers sdo_copy;
 };
 
-// Start-up of the main window: creates the workspace folders, adds the shipped
+// Start-up of the main window: creates the workspace folders (noting in
+// workspace_problem a folder that cannot be used; the start goes on), adds the shipped
 // language files the workspace lacks, reads Tessary.xml, loads the chosen
 // language and reopens the configuration that was open at the last close when
 // its folder is still there. On a workspace without any configuration it first
 // copies the shipped demo configuration into PROJECTS and opens it.
 void start_up(AppState& state);
+
+inline constexpr int kTextWorkspaceUnusable = 43;
+
+// The error shown at start for an unusable workspace folder: text 43, the
+// folder and the system's reason.
+std::string workspace_problem_message(const TextTable& texts, const FolderProblem& problem);
 
 // Writes Tessary.xml with the open configuration as the one to reopen.
 WriteResult save_settings(AppState& state);

@@ -19,6 +19,7 @@ void print_usage(std::ostream& out) {
          "                         (exit 0 clean, 1 findings, 2 not a configuration)\n"
          "  image CONFDIR          build the device image of a configuration folder into CONFDIR/bin\n"
          "  dump IMAGEFILE         list the contents of a device image (bank.bin or bank_K.bin)\n"
+         "                         (exit 1 for a damaged image: wrong checksum, impossible header)\n"
          "  eds CONFDIR OUTFILE    write the CANopen EDS of a configuration folder\n"
          "                         (the time stamp is SOURCE_DATE_EPOCH when set, else the local clock)\n"
          "\n"

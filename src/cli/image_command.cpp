@@ -1,5 +1,8 @@
 #include "cli/image_command.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "image/image_builder.h"
 #include "image/image_dump.h"
 #include "model/file_io.h"
@@ -41,7 +44,14 @@ int run_dump_command(const std::vector<std::string>& args, std::ostream& out, st
     err << "Usage: tessary-cli dump IMAGEFILE\n";
     return 2;
   }
-  const std::optional<std::string> bytes = read_file(utf8_path(args[0]));
+  const std::filesystem::path file = utf8_path(args[0]);
+  // A file of a size no image has is refused before it is read.
+  std::error_code error;
+  if (const std::uintmax_t size = std::filesystem::file_size(file, error); !error && !is_possible_image_size(size)) {
+    err << "tessary-cli: " << args[0] << " is " << not_an_image(size) << "\n";
+    return 1;
+  }
+  const std::optional<std::string> bytes = read_file(file, kLargestImageSize);
   if (!bytes) {
     err << "tessary-cli: cannot read " << args[0] << "\n";
     return 1;
@@ -51,8 +61,12 @@ int run_dump_command(const std::vector<std::string>& args, std::ostream& out, st
     err << "tessary-cli: " << args[0] << " is " << listing.text << "\n";
     return 1;
   }
+  // A damaged image is still listed, so that the damage can be looked at.
   out << listing.text;
-  return 0;
+  for (const std::string& problem : listing.problems) {
+    err << "tessary-cli: " << args[0] << " is damaged: " << problem << "\n";
+  }
+  return listing.problems.empty() ? 0 : 1;
 }
 
 }  // namespace tessary::cli

@@ -20,7 +20,7 @@ struct EnglishEntry {
 // first indices without gaps. Texts keep their leading and trailing blanks
 // because they are joined with other texts.
 constexpr EnglishEntry kEnglishEntries[] = {
-    // Main window, 0 to 42
+    // Main window, 0 to 43
     {0, "Begin"},
     {1, "Step 1"},
     {2, "Step 2"},
@@ -64,6 +64,7 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {40, "Set rules for Node Guarding"},
     {41, "Create CANopen EDS File of Converter"},
     {42, "Update the actual Firmware and/or Configuration in the device"},
+    {43, "Error! The workspace folder cannot be used, configurations and settings will not be saved:"},
 
     // New configuration dialog, 100 to 110
     {100, "Create New Configuration"},
@@ -636,7 +637,7 @@ constexpr EnglishEntry kEnglishEntries[] = {
            "lists are set to None."},
 };
 
-constexpr std::size_t kEnglishTextCount = 577;
+constexpr std::size_t kEnglishTextCount = 578;
 static_assert(std::size(kEnglishEntries) == kEnglishTextCount);
 
 constexpr bool indices_ascending_and_in_range() {

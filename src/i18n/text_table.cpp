@@ -21,6 +21,28 @@ constexpr std::string_view kCommentMark = "/#/";
 constexpr std::string_view kPilcrow = "\xC2\xB6";
 constexpr std::string_view kLanguageExtension = ".lng";
 
+// No window has room for a longer text; a longer one (a damaged or hostile
+// file) is skipped as unusable instead of being laid out at every start.
+constexpr std::size_t kMaxTextCharacters = 4096;
+// The shipped files are a few ten kilobytes; every entry at its longest still
+// fits. A larger file is not read at all, so that start-up stays quick on any
+// file that is.
+constexpr std::size_t kMaxLanguageFileBytes = 8 * 1024 * 1024;
+// A UTF-8 character takes at most this many bytes.
+constexpr std::size_t kMaxUtf8CharacterBytes = 4;
+
+// Counts characters, not bytes, but stops looking at a text that could only
+// be too long.
+bool is_usable_text(std::string_view text) {
+  if (text.size() <= kMaxTextCharacters) return true;
+  if (text.size() > kMaxTextCharacters * kMaxUtf8CharacterBytes) return false;
+  std::size_t characters = 0;
+  for (const char byte : text) {
+    if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++characters;  // not a continuation byte
+  }
+  return characters <= kMaxTextCharacters;
+}
+
 // Calls visit for every line; lines end with CR LF, LF or CR.
 template <typename Visit>
 void for_each_line(std::string_view text, Visit&& visit) {
@@ -98,21 +120,21 @@ void TextTable::apply_line(std::string_view line, bool& version_found) {
       const std::string_view index_text = trim(line.substr(kTextPrefix.size(), equals - kTextPrefix.size()));
       const std::optional<std::int32_t> index = parse_integer(index_text);
       if (index && *index >= 0 && *index < kSize) {
-        if (const auto text = entry_text(trim(line.substr(equals + 1)))) {
+        if (const auto text = entry_text(trim(line.substr(equals + 1))); text && is_usable_text(*text)) {
           texts_[static_cast<std::size_t>(*index)] = std::string(*text);
           tested = *text;
         }
       }
     }
   }
-  if (!version_found && istarts_with(tested, kVersionPrefix)) {
+  if (!version_found && istarts_with(tested, kVersionPrefix) && is_usable_text(tested)) {
     version_ = std::string(trim(tested.substr(kVersionPrefix.size())));
     version_found = true;
   }
 }
 
 bool TextTable::load_language_file(const std::filesystem::path& path) {
-  const std::optional<std::string> bytes = read_file(path);
+  const std::optional<std::string> bytes = read_file(path, kMaxLanguageFileBytes);
   if (!bytes) return false;
   apply_language_bytes(*bytes);
   return true;

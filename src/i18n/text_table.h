@@ -33,7 +33,8 @@ class TextTable {
   void apply_language_bytes(std::string_view bytes);
 
   // Reads the file whole, then applies it. False, with the table unchanged, when
-  // the file cannot be read.
+  // the file cannot be read or is larger than 8 MB. A text longer than 4096
+  // characters is skipped as unusable.
   bool load_language_file(const std::filesystem::path& path);
 
   // Fills the English texts and loads language_dir/<language>.lng; when that file

@@ -59,9 +59,10 @@ WriteResult write_image_files(const std::filesystem::path& image_dir, const Imag
   const std::string image(build.image.begin(), build.image.end());
   const std::string_view built = build.ethernet ? kEthernetImageFile : kSerialImageFile;
   const std::string_view other = build.ethernet ? kSerialImageFile : kEthernetImageFile;
-  // The image first: a failure then leaves both old files as they were.
-  if (WriteResult written = write_file_atomic(image_dir / std::string(built), image); !written) return written;
-  return write_file_atomic(image_dir / std::string(other), "");
+  // Both files are written before either is replaced. The image is renamed
+  // first: should the second rename still fail, the image is whole and the
+  // error names what was replaced.
+  return write_files_atomic({{image_dir / std::string(built), image}, {image_dir / std::string(other), ""}});
 }
 
 }  // namespace tessary

@@ -54,8 +54,9 @@ struct ImageBuild {
 ImageBuild build_device_image(const ConfigurationBytes& files);
 
 // Writes bank.bin and bank_K.bin into image_dir (created when missing): the file
-// of the built kind holds the image, the other one is written empty. Each file
-// is replaced atomically.
+// of the built kind holds the image, the other one is written empty. Both are
+// written before either is replaced; the error of a failed write says which
+// files were replaced and which keep their old content.
 WriteResult write_image_files(const std::filesystem::path& image_dir, const ImageBuild& build);
 
 }  // namespace tessary

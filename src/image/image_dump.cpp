@@ -32,7 +32,7 @@ std::string identifier(std::uint32_t id) {
 
 std::string size_text(std::uint32_t bytes) { return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes"); }
 
-bool describe_serial(const Bytes& b, std::ostringstream& out) {
+bool describe_serial(const Bytes& b, std::ostringstream& out, std::vector<std::string>& problems) {
   std::uint32_t header[9];
   for (int i = 0; i < 9; ++i) header[i] = u32(b, 4 * static_cast<std::size_t>(i));
   for (int i = 1; i < 9; ++i) {
@@ -44,10 +44,16 @@ bool describe_serial(const Bytes& b, std::ostringstream& out) {
   out << "Serial device image (bank.bin), " << b.size() << " bytes\n\nHeader:\n";
   for (int i = 0; i < 9; ++i) out << "  " << names[i] << " at " << header[i] << "\n";
 
+  auto section_size = [&](int index) -> std::size_t {
+    return (index < 8 ? header[index + 1] : b.size()) - header[index];
+  };
   auto section = [&](int index, std::size_t record_size, const char* title, auto&& describe) {
     const std::size_t begin = header[index];
-    const std::size_t end = index < 8 ? header[index + 1] : b.size();
-    const std::size_t count = (end - begin) / record_size;
+    const std::size_t count = section_size(index) / record_size;
+    if (section_size(index) % record_size != 0) {
+      problems.push_back(std::string(names[index]) + ": " + size_text(static_cast<std::uint32_t>(section_size(index))) +
+                         ", not a whole number of " + std::to_string(record_size) + "-byte records");
+    }
     out << "\n" << title << ": " << count << "\n";
     for (std::size_t r = 0; r < count; ++r) {
       out << "  " << r + 1 << ": ";
@@ -80,7 +86,7 @@ bool describe_serial(const Bytes& b, std::ostringstream& out) {
         << u8(b, at + 3) << ", start " << u16(b, at + 4) + 1;
   });
   const std::size_t settings = header[6];
-  if (header[7] - settings == 22) {
+  if (section_size(6) == image::kSerialSettingsSize) {
     const std::size_t s = settings;
     out << "\nSettings:\n"
         << "  NMEA 2000 bit rate index " << u8(b, s) - 1 << ", CANopen node ID " << u8(b, s + 2)
@@ -104,15 +110,34 @@ bool describe_serial(const Bytes& b, std::ostringstream& out) {
   }
   out << (any ? "\n" : " none\n");
   section(8, 4, "Receive keys", [&](std::size_t at) { out << hex(u32(b, at), 8); });
+
+  // The header ties the sections together; a file that breaks these rules was
+  // not written by the image builder.
+  if (section_size(6) != 0 && section_size(6) != image::kSerialSettingsSize) {
+    problems.push_back("settings block: " + size_text(static_cast<std::uint32_t>(section_size(6))) + ", neither 0 nor " +
+                       std::to_string(image::kSerialSettingsSize));
+  }
+  if (section_size(7) != image::kSerialDeleteBitmapSize) {
+    problems.push_back("delete bitmap: " + size_text(static_cast<std::uint32_t>(section_size(7))) + ", not " +
+                       std::to_string(image::kSerialDeleteBitmapSize));
+  }
+  if (section_size(8) / 4 != section_size(0) / 11) {
+    problems.push_back("receive key list: " + std::to_string(section_size(8) / 4) + " keys for " +
+                       std::to_string(section_size(0) / 11) + " receive frames");
+  }
   return true;
 }
 
-void describe_ethernet(const Bytes& b, std::ostringstream& out) {
+void describe_ethernet(const Bytes& b, std::ostringstream& out, std::vector<std::string>& problems) {
   using namespace image;
   const std::size_t s = kSettingsBlockOffset;
   std::uint32_t sum = 0;
   for (std::size_t i = s; i < s + kSettingsBlockSize - 4; ++i) sum += b[i];
   const std::uint32_t stored = u32(b, s + kSettingsBlockSize - 4);
+  if (stored != sum) {
+    problems.push_back("wrong checksum: " + std::to_string(stored) + " is stored, the bytes sum to " +
+                       std::to_string(sum));
+  }
   out << "Ethernet device image (bank_K.bin), " << b.size() << " bytes\n"
       << "Checksum " << stored << (stored == sum ? " (correct)" : " (WRONG: the bytes sum to " + std::to_string(sum) + ")")
       << "\n\nSettings:\n"
@@ -129,6 +154,10 @@ void describe_ethernet(const Bytes& b, std::ostringstream& out) {
   auto table = [&](TableSpan span, std::size_t count_offset, const char* title, auto&& describe) {
     const std::size_t count = u32(b, s + count_offset);
     out << "\n" << title << ": " << count << " of " << span.capacity << "\n";
+    if (count > span.capacity) {
+      problems.push_back(std::string(title) + ": " + std::to_string(count) + " counted, the table holds " +
+                         std::to_string(span.capacity));
+    }
     for (std::size_t r = 0; r < count && r < span.capacity; ++r) {
       out << "  " << r << ": ";
       describe(span.offset + r * kRecordSize);
@@ -164,18 +193,34 @@ void describe_ethernet(const Bytes& b, std::ostringstream& out) {
 
 }  // namespace
 
+bool is_possible_image_size(std::uintmax_t size) {
+  return size == image::kEthernetImageSize || size <= image::kSerialMaxImageSize;
+}
+
+std::string not_an_image(std::uintmax_t size) {
+  return "not a device image: " + std::to_string(size) + " bytes, neither a " +
+         std::to_string(image::kEthernetImageSize) + "-byte Ethernet image nor a serial image of at most " +
+         std::to_string(image::kSerialMaxImageSize) + " bytes";
+}
+
 ImageListing describe_image(const std::vector<std::uint8_t>& image) {
   std::ostringstream out;
+  ImageListing listing;
   if (image.size() == image::kEthernetImageSize) {
-    describe_ethernet(image, out);
-    return {true, out.str()};
+    describe_ethernet(image, out, listing.problems);
+    listing.ok = true;
+  } else if (image.size() <= image::kSerialMaxImageSize &&
+             image.size() >= image::kSerialHeaderSize + image::kSerialDeleteBitmapSize &&
+             u32(image, 0) == image::kSerialHeaderSize && describe_serial(image, out, listing.problems)) {
+    listing.ok = true;
   }
-  if (image.size() >= image::kSerialHeaderSize + 32 && u32(image, 0) == image::kSerialHeaderSize &&
-      describe_serial(image, out)) {
-    return {true, out.str()};
+  if (!listing.ok) {
+    listing.problems.clear();
+    listing.text = not_an_image(image.size());
+    return listing;
   }
-  return {false, "not a device image: " + std::to_string(image.size()) +
-                     " bytes, neither a 79872-byte Ethernet image nor a serial image"};
+  listing.text = out.str();
+  return listing;
 }
 
 }  // namespace tessary

@@ -14,7 +14,6 @@ namespace {
 // Frame kind bits of a receive record.
 constexpr std::uint32_t kTransportProtocol = 1;
 constexpr std::uint32_t kFastPacket = 2;
-constexpr std::size_t kDeleteBitmapBytes = 32;
 
 std::uint32_t size_code(std::int32_t dimension) {
   if (dimension == 0) return 4;
@@ -25,7 +24,7 @@ std::uint32_t size_code(std::int32_t dimension) {
 struct ReceiveSection {
   std::vector<std::uint32_t> keys;          // one per row, file order
   std::vector<std::uint32_t> data_offsets;  // one per row, file order
-  std::array<std::uint8_t, kDeleteBitmapBytes> delete_bitmap{};
+  std::array<std::uint8_t, kSerialDeleteBitmapSize> delete_bitmap{};
 };
 
 ReceiveSection write_receive_frames(ByteWriter& out, const TableDocument& rows) {

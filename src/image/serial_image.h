@@ -16,5 +16,7 @@ std::vector<std::uint8_t> build_serial_image(const ConfigurationBytes& files);
 inline constexpr std::size_t kSerialHeaderSize = 36;
 inline constexpr std::size_t kSerialMaxImageSize = 65535;
 inline constexpr std::size_t kSerialMaxReceiveRows = 250;
+inline constexpr std::size_t kSerialSettingsSize = 22;  // present only with a settings file
+inline constexpr std::size_t kSerialDeleteBitmapSize = 32;
 
 }  // namespace tessary::image

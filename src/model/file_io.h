@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessary {
 
@@ -56,17 +57,40 @@ struct WriteResult {
 };
 
 // Writes a temporary file beside the target, flushes it, then renames it over
-// the target: the old file stays whole when anything fails.
+// the target: the old file stays whole when anything fails. A replaced file
+// keeps its permission bits; a symbolic link stays a link and its final target
+// is replaced. The error quotes the system's reason ("No space left on device").
 WriteResult write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+
+// One file of a write of several files.
+struct FileToWrite {
+  std::filesystem::path path;
+  std::string_view bytes;
+};
+
+// Replaces several files as one step as far as the file system allows: every
+// temporary file is written first, and the renames start only when all of them
+// were written. Should a rename still fail, the error says which files were
+// already replaced and which keep their old content.
+WriteResult write_files_atomic(const std::vector<FileToWrite>& files);
+
+// The writer's temporary files are named ".tessary.tmp-" and twelve characters
+// from [0-9a-z]: short, so that a target name of 255 bytes can be written, and
+// recognisable, so that the writer removes its own temporaries left behind by a
+// killed write (older than a minute) the next time it writes in that folder.
+inline constexpr std::string_view kTemporaryPrefix = ".tessary.tmp-";
+bool is_temporary_file_name(std::string_view name);
 
 // For tests only: makes write_file_atomic fail at a chosen step, as a full disk
 // or a vanished folder would, so that callers' failure paths can be exercised.
-// The hook is asked once per call with the target path; None lets the write go
-// through untouched. Without a hook (the normal case) writes are unaffected.
+// The hook is asked once per file written, with its path as given; None lets
+// the write go through untouched. Without a hook (the normal case) writes are
+// unaffected.
 enum class WriteFault {
   None,
   PartialWrite,  // half of the bytes reach the temporary file, then writing fails
   Rename,        // the temporary file is complete, but replacing the target fails
+  DiskFull,      // the bytes go to a full disk (/dev/full where there is one)
 };
 using WriteFaultHook = std::function<WriteFault(const std::filesystem::path& target)>;
 // Installs the hook process-wide (an empty one removes it); returns the previous.

@@ -1,6 +1,8 @@
 #include "workspace/workspace.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 #include <system_error>
@@ -35,15 +37,21 @@ std::filesystem::path Workspace::resolve_program_dir(const std::filesystem::path
                              user_data_dir([](const char* name) { return std::getenv(name); }));
 }
 
-bool folder_is_writable(const std::filesystem::path& folder) {
+std::string folder_write_problem(const std::filesystem::path& folder) {
   std::random_device seed;
   const std::filesystem::path probe = folder / (".tessary-write-test-" + std::to_string(seed()));
   std::error_code error;
-  if (std::filesystem::exists(probe, error)) return false;
-  const WriteResult written = write_file_atomic(probe, {});
+  if (std::filesystem::exists(probe, error)) return "a file of the same name is in the way";
+  errno = 0;
+  std::ofstream created(probe, std::ios::binary);
+  const int reason = errno;
+  if (!created) return reason != 0 ? std::generic_category().message(reason) : "files cannot be created there";
+  created.close();
   std::filesystem::remove(probe, error);
-  return written.ok;
+  return {};
 }
+
+bool folder_is_writable(const std::filesystem::path& folder) { return folder_write_problem(folder).empty(); }
 
 std::filesystem::path user_data_dir(const EnvironmentLookup& getenv) {
   auto variable = [&getenv](const char* name) -> std::string {
@@ -63,15 +71,36 @@ std::filesystem::path user_data_dir(const EnvironmentLookup& getenv) {
 #endif
 }
 
-void Workspace::create_folders() const {
+std::optional<FolderProblem> Workspace::create_folders() const {
+  // Why a folder is not there as a folder after an attempt to make it.
+  auto missing_folder = [](const std::filesystem::path& folder, std::error_code made) -> std::optional<FolderProblem> {
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error)) return std::nullopt;
+    if (!made) made = error ? error : std::make_error_code(std::errc::not_a_directory);
+    return FolderProblem{folder, made.message()};
+  };
+  // Every folder is tried, so that as much as possible works; the first problem is told.
+  std::optional<FolderProblem> problem;
   if (!program_dir_.empty()) {
-    std::error_code ignored;
-    std::filesystem::create_directories(program_dir_, ignored);
+    std::error_code made;
+    std::filesystem::create_directories(program_dir_, made);
+    problem = missing_folder(program_dir_, made);
+    if (!problem) {
+      if (std::string reason = folder_write_problem(program_dir_); !reason.empty()) {
+        problem = FolderProblem{program_dir_, std::move(reason)};
+      }
+    }
   }
   for (const auto& folder : {master_dir(), projects_dir(), language_dir()}) {
-    std::error_code ignored;  // a folder that cannot be made shows up later as missing
-    std::filesystem::create_directory(folder, ignored);
+    std::error_code made;
+    std::filesystem::create_directory(folder, made);
+    if (problem) continue;
+    problem = missing_folder(folder, made);
+    if (!problem && folder == projects_dir()) {
+      if (std::string reason = folder_write_problem(folder); !reason.empty()) problem = FolderProblem{folder, std::move(reason)};
+    }
   }
+  return problem;
 }
 
 std::filesystem::path Workspace::configuration_dir(std::string_view name) const {

@@ -2,10 +2,18 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tessary {
+
+// A workspace folder that cannot be used, and why (the system's reason).
+struct FolderProblem {
+  std::filesystem::path folder;
+  std::string reason;
+  friend bool operator==(const FolderProblem&, const FolderProblem&) = default;
+};
 
 // Paths of the ten files of the open configuration, recomputed by set_files().
 struct ConfigurationFiles {
@@ -50,8 +58,10 @@ class Workspace {
   std::filesystem::path settings_file() const { return program_dir_ / "Tessary.xml"; }
 
   // Creates the program folder when it is missing (the per-user folder at the
-  // first start), then MASTER, PROJECTS and LANGUAGE where missing.
-  void create_folders() const;
+  // first start), then MASTER, PROJECTS and LANGUAGE where missing. Returns the
+  // first folder that is not a folder afterwards, or in which (the program
+  // folder and PROJECTS) files cannot be created: nothing would be saved there.
+  std::optional<FolderProblem> create_folders() const;
 
   // The open configuration: its name and folder are both empty when none is open.
   const std::string& conf_name() const { return conf_name_; }
@@ -76,8 +86,10 @@ class Workspace {
   ConfigurationFiles files_;
 };
 
-// True when a file can be created in the folder: a probe file is made there and
-// removed again.
+// Why no file can be created in the folder (the system's reason), or "" when
+// one can: a probe file is made there and removed again.
+std::string folder_write_problem(const std::filesystem::path& folder);
+// True when a file can be created in the folder.
 bool folder_is_writable(const std::filesystem::path& folder);
 
 // Reads one environment variable; nullptr when it is not set.

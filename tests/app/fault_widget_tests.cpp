@@ -150,6 +150,33 @@ class FaultWidgetTests : public QObject {
     QCOMPARE(tessary::read_file(conf / "bin" / "bank.bin"), std::optional<std::string>("old serial image"));
     QCOMPARE(tessary::read_file(conf / "bin" / "bank_K.bin"), std::optional<std::string>("old ethernet image"));
     QVERIFY(!fs::exists(conf / "Plant.eds"));
+  void aFailedImageWriteSaysWhyAndWhatWasReplaced_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("image_replaced");
+    QTest::newRow("full disk") << "bank_K.bin" << static_cast<int>(WriteFault::DiskFull)
+                               << "No space left on device" << false;
+    QTest::newRow("companion not renamed") << "bank.bin" << static_cast<int>(WriteFault::Rename)
+                                           << "bank_K.bin; not replaced: " << true;
+  }
+
+  void aFailedImageWriteSaysWhyAndWhatWasReplaced() {
+    QFETCH(QString, file);
+    QFETCH(int, fault);
+    QFETCH(QString, said);
+    QFETCH(bool, image_replaced);
+    TempDir dir;
+    Run run(demo_workspace(dir.path()));
+    const fs::path image = run.state.workspace.image_dir() / "bank_K.bin";
+    write_file(image, "the previous image");
+    ScopedWriteFault failing(file.toStdString(), static_cast<WriteFault>(fault));
+    run.find<QPushButton>("Btn_CreateBin")->click();  // the update dialog would block here
+    QCOMPARE(run.messages.shown.size(), std::size_t{1});
+    const std::string& text = run.messages.shown[0].text;
+    QVERIFY2(text.find(file.toStdString()) != std::string::npos, text.c_str());
+    QVERIFY2(text.find(said.toStdString()) != std::string::npos, text.c_str());
+    QCOMPARE(tessary::read_file(image) != std::optional<std::string>("the previous image"), image_replaced);
     QVERIFY(tessary::testing::temporaries(dir.path()).empty());
   }
 

@@ -14,6 +14,7 @@ namespace tessary {
 namespace {
 
 using testing::folder_entries;
+using testing::file_contents;
 using testing::write_file;
 
 TEST(StartUp, FirstStartCreatesFoldersAndOpensNothing) {
@@ -28,6 +29,38 @@ TEST(StartUp, FirstStartCreatesFoldersAndOpensNothing) {
   EXPECT_EQ(configuration_box_lines(state),
             std::make_pair(std::string("None Configuration Opened "),
                            std::string("Use Step1 to open or create new configuration")));
+}
+
+TEST(StartUp, AnUnusableWorkspaceIsNotedWithItsFolderAndReasonAndTheStartGoesOn) {
+  struct Case {
+    const char* name;
+    const char* file;  // a file where the workspace or one of its folders belongs
+    const char* home;  // the workspace folder
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"workspace is a file", "home", "home", "Not a directory"},
+      {"workspace under a file", "file", "file/home", "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    write_file(dir.path() / c.file, "a file");
+    AppState state(dir.path() / c.home);
+    start_up(state);
+    ASSERT_TRUE(state.workspace_problem.has_value());
+    const std::string message = workspace_problem_message(state.texts, *state.workspace_problem);
+    EXPECT_EQ(message, state.texts[kTextWorkspaceUnusable] + "\n\n" + path_utf8(dir.path() / c.home) + "\n(" +
+                           c.reason + ")");
+    EXPECT_FALSE(state.workspace.has_open_configuration());
+    EXPECT_EQ(state.settings.language, "English");
+    EXPECT_FALSE(save_settings(state).ok);  // saving fails with its own message later
+    EXPECT_EQ(file_contents(dir.path() / c.file), "a file");
+  }
+  testing::TempDir usable;
+  AppState state(usable.path());
+  start_up(state);
+  EXPECT_EQ(state.workspace_problem, std::nullopt);
 }
 
 TEST(StartUp, ReopensTheLastConfigurationWhenItsFolderExists) {

@@ -77,6 +77,33 @@ class WidgetTests : public QObject {
     QCOMPARE(run.window.windowTitle(), QString("Tessary - Configurator XS73958 - NMEA 2000 / CANopen "));
   }
 
+  void anUnusableWorkspaceIsToldAtStart_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("workspace is a file") << "home" << "home" << "Not a directory";
+    QTest::newRow("workspace under a file") << "file" << "file/home" << "Not a directory";
+  }
+
+  void anUnusableWorkspaceIsToldAtStart() {
+    QFETCH(QString, file);
+    QFETCH(QString, home);
+    QFETCH(QString, reason);
+    TempDir dir;
+    write_file(dir.path() / file.toStdString(), "a file");
+    const std::filesystem::path workspace = dir.path() / home.toStdString();
+    Run run(workspace);
+    QCOMPARE(run.messages.shown.size(), std::size_t{1});
+    QVERIFY(run.messages.shown[0].kind == tessary::testing::RecordingMessages::Kind::Error);
+    const std::string& text = run.messages.shown[0].text;
+    QVERIFY2(text.starts_with(run.state.texts[tessary::kTextWorkspaceUnusable]), text.c_str());
+    QVERIFY2(text.find(tessary::path_utf8(workspace)) != std::string::npos, text.c_str());
+    QVERIFY2(text.find(reason.toStdString()) != std::string::npos, text.c_str());
+    // The window is there and usable as far as it can be.
+    QVERIFY(run.window.isVisible());
+    QCOMPARE(run.text("L_Name_Conf"), QString("None Configuration Opened "));
+  }
+
   void serialDeviceShowsSixSteps() {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "PROJECTS" / "Plant");

@@ -82,6 +82,32 @@ TEST_F(CliFault, ImageAndEdsFailWhenTheirFilesCannotBeWritten) {
   EXPECT_NE(file_contents(dir.path() / "Plant.eds"), "old eds");
 }
 
+TEST_F(CliFault, AFullDiskIsReportedWithTheSystemsReason) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"image", path_utf8(conf)},
+        std::vector<std::string>{"eds", path_utf8(conf), path_utf8(dir.path() / "Plant.eds")}}) {
+    SCOPED_TRACE(args[0]);
+    ScopedWriteFault full(args[0] == "image" ? "bank_K.bin" : "Plant.eds", WriteFault::DiskFull);
+    const CliRun result = run_cli(args);
+    EXPECT_EQ(result.code, 1);
+    EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
+    expect_old_outputs();
+  }
+}
+
+TEST_F(CliFault, AnImageWriteThatStopsBetweenItsTwoFilesSaysWhatWasReplaced) {
+  ScopedWriteFault refused("bank.bin", WriteFault::Rename);
+  const CliRun result = run_cli({"image", path_utf8(conf)});
+  EXPECT_EQ(result.code, 1);
+  EXPECT_NE(result.err.find("(replaced: " + path_utf8(conf / "bin" / "bank_K.bin") +
+                            "; not replaced: " + path_utf8(conf / "bin" / "bank.bin") + ")"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(file_contents(conf / "bin" / "bank.bin"), "old serial image");
+  EXPECT_EQ(fs::file_size(conf / "bin" / "bank_K.bin"), 79872u);
+  EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+}
+
 TEST_F(CliFault, OutputsWhoseFolderCannotExistAreRefused) {
   // bin is a file, and the EDS is to go into a "folder" that is a file: both
   // fail for root as for everyone.

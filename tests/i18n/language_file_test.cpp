@@ -293,6 +293,31 @@ TEST(LanguageFileTest, UnreadableFileLeavesTheTableUnchanged) {
   fs::permissions(locked, fs::perms::owner_all);
 }
 
+TEST(LanguageFileTest, FilesOverEightMegabytesAreNotReadAndHugeLinesAreSkipped) {
+  testing::TempDir dir;
+  const std::size_t limit = 8 * 1024 * 1024;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool loaded;
+  };
+  const std::string tail = "\r\nSTR0 = Inizio\r\n";
+  const Case cases[] = {
+      // The largest file read: one huge line, then a usable one.
+      {"at the limit", "STR12 = " + std::string(limit - 8 - tail.size(), 'x') + tail, true},
+      {"one byte over", "STR12 = " + std::string(limit - 7 - tail.size(), 'x') + tail, false},
+      {"a ten megabyte line", "STR12 = " + std::string(10'000'000, 'x') + tail, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put(dir.path() / "Huge.lng", c.bytes);
+    TextTable table;
+    EXPECT_EQ(table.load_language_file(dir.path() / "Huge.lng"), c.loaded);
+    EXPECT_EQ(table.at(0), c.loaded ? "Inizio" : "Begin");
+    EXPECT_EQ(table.at(12), "Information");  // the huge text is never stored
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Selecting a language
 

@@ -32,7 +32,7 @@ void expect_english_except(const TextTable& table, int changed_index, std::strin
 // ---------------------------------------------------------------------------
 // Built-in English table
 
-TEST(EnglishTextsTest, HoldsExactly577TextsAndFillers) {
+TEST(EnglishTextsTest, HoldsExactly578TextsAndFillers) {
   const auto& english = english_texts();
   ASSERT_EQ(english.size(), 1500u);
   int texts = 0;
@@ -40,7 +40,7 @@ TEST(EnglishTextsTest, HoldsExactly577TextsAndFillers) {
     ASSERT_FALSE(text.empty());
     if (text != kFiller) ++texts;
   }
-  EXPECT_EQ(texts, 577);
+  EXPECT_EQ(texts, 578);
 }
 
 // Inside each block of one hundred the texts take the first indices without a
@@ -52,7 +52,7 @@ TEST(EnglishTextsTest, EachBlockIsTextsThenFillers) {
     int texts;
   };
   const Block blocks[] = {
-      {0, 43},    {100, 11},  {200, 8},   {300, 22},  {400, 85},
+      {0, 44},    {100, 11},  {200, 8},   {300, 22},  {400, 85},
       {500, 49},  {600, 51},  {700, 41},  {800, 43},  {900, 43},
       {1000, 37}, {1100, 42}, {1200, 55}, {1300, 40}, {1400, 7},
   };
@@ -76,7 +76,8 @@ TEST(EnglishTextsTest, KnownEntriesKeepTheirBlanks) {
       {11, "Opened Configuration of the Converter : "},
       {20, "Set Communication"},
       {42, "Update the actual Firmware and/or Configuration in the device"},
-      {43, " "},
+      {43, "Error! The workspace folder cannot be used, configurations and settings will not be saved:"},
+      {44, " "},
       {110, "Cancel the New Configuration"},
       {304, "Selected Language : "},
       {305, "Page "},
@@ -150,7 +151,7 @@ TEST_P(TextLineTest, SetsOnlyTheNamedEntry) {
 const LineCase kLineCases[] = {
     {"FirstEntry", "STR0 = Inizio", 0, "Inizio"},
     {"LastFiller", "STR1499 = x", 1499, "x"},
-    {"FillerInsideABlock", "STR43 = spare", 43, "spare"},
+    {"FillerInsideABlock", "STR44 = spare", 44, "spare"},
     {"NoBlanksAroundEquals", "STR12=x", 12, "x"},
     {"BlanksAndControlsAroundEverything", " \t STR12   =   x \t ", 12, "x"},
     {"BlankAfterStr", "STR 12 = x", 12, "x"},
@@ -187,6 +188,42 @@ const LineCase kLineCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Lines, TextLineTest, ::testing::ValuesIn(kLineCases),
                          [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+
+TEST(TextTableTest, TextsLongerThan4096CharactersAreSkipped) {
+  const std::string e_grave = "\xC3\xA8";  // two bytes, one character
+  auto repeated = [](const std::string& piece, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string stored;  // the text of entry 12 afterwards; empty when the line is skipped
+  };
+  const Case cases[] = {
+      {"4096 characters", "STR12 = " + std::string(4096, 'a'), std::string(4096, 'a')},
+      {"4097 characters", "STR12 = " + std::string(4097, 'a'), ""},
+      {"4096 two-byte characters", "STR12 = " + repeated(e_grave, 4096), repeated(e_grave, 4096)},
+      {"4097 two-byte characters", "STR12 = " + repeated(e_grave, 4097), ""},
+      {"counted after the pilcrows", "STR12 = " PILCROW + std::string(4096, ' ') + PILCROW, std::string(4096, ' ')},
+      {"a long comment is no long text", "STR12 = Salva /#/ " + std::string(100000, 'c'), "Salva"},
+      {"ten megabytes", "STR12 = " + std::string(10'000'000, 'x'), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextTable table;
+    table.apply_language_bytes(as_utf8_file(c.line + "\r\nSTR13 = next\r\n"));
+    EXPECT_EQ(table.at(12), c.stored.empty() ? std::string(english_texts()[12]) : c.stored);
+    EXPECT_EQ(table.at(13), "next");  // the line after a skipped one is read
+  }
+}
+
+TEST(TextTableTest, AVersionLongerThan4096CharactersIsSkipped) {
+  TextTable table;
+  table.apply_language_bytes(as_utf8_file("//VERSION " + std::string(5000, '9') + "\n//VERSION 2.0\n"));
+  EXPECT_EQ(table.version(), "2.0");
+}
 
 // ---------------------------------------------------------------------------
 // Whole files

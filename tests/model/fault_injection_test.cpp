@@ -276,11 +276,12 @@ TEST_P(FailingImageWrite, AFailedImageLeavesBothOldFiles) {
   }
 }
 
-TEST_P(FailingImageWrite, AFailedEmptyCompanionFileIsReported) {
+TEST_P(FailingImageWrite, AFailedEmptyCompanionFileIsReportedWithWhatWasReplaced) {
   testing::TempDir dir;
   const fs::path bin = dir.path() / "bin";
   fs::create_directories(bin);
   write_file(bin / "bank.bin", "old serial image");
+  write_file(bin / "bank_K.bin", "old ethernet image");
   ConfigurationBytes files;
   files.par_gen = kEthernetParGen;
   const ImageBuild build = build_device_image(files);
@@ -290,7 +291,21 @@ TEST_P(FailingImageWrite, AFailedEmptyCompanionFileIsReported) {
   EXPECT_FALSE(written.ok);
   EXPECT_NE(written.error.find("bank.bin"), std::string::npos) << written.error;
   EXPECT_EQ(file_contents(bin / "bank.bin"), "old serial image");
-  EXPECT_EQ(read_file(bin / "bank_K.bin")->size(), build.image.size());  // the image itself is whole
+  if (GetParam() == WriteFault::PartialWrite) {
+    // The companion's temporary file failed before any rename: nothing was replaced.
+    EXPECT_NE(written.error.find("(replaced: none; not replaced: " + path_utf8(bin / "bank_K.bin") + ", " +
+                                 path_utf8(bin / "bank.bin") + ")"),
+              std::string::npos)
+        << written.error;
+    EXPECT_EQ(file_contents(bin / "bank_K.bin"), "old ethernet image");
+  } else {
+    // Only the last rename failed: the image itself is whole and said to be so.
+    EXPECT_NE(written.error.find("(replaced: " + path_utf8(bin / "bank_K.bin") +
+                                 "; not replaced: " + path_utf8(bin / "bank.bin") + ")"),
+              std::string::npos)
+        << written.error;
+    EXPECT_EQ(read_file(bin / "bank_K.bin")->size(), build.image.size());
+  }
   EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
 }
 

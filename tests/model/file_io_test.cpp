@@ -1,6 +1,7 @@
 #include "model/file_io.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
+#include "support/write_fault.h"
 
 namespace tessary {
 namespace {
@@ -129,6 +131,178 @@ TEST(FileIoTest, FailedWritesReportTheFileAndLeaveEverythingAsItWas) {
   EXPECT_EQ(entries_of(dir.path()), (std::vector<std::string>{"folder", "keep.xml"}));
   EXPECT_EQ(entries_of(dir.path() / "folder"), std::vector<std::string>{"inside.txt"});
 }
+
+// ---------------------------------------------------------------------------
+// What a replacement keeps and what it cleans up
+
+TEST(AtomicWriteTest, ATargetNameOfUpTo255BytesCanBeWritten) {
+  testing::TempDir dir;
+  for (const std::size_t length : {100u, 239u, 250u, 255u}) {
+    const fs::path target = dir.path() / (std::string(length - 4, 'n') + ".eds");
+    for (const std::string& bytes : {std::string("first"), std::string("second")}) {
+      const WriteResult written = write_file_atomic(target, bytes);
+      ASSERT_TRUE(written.ok) << length << ": " << written.error;
+      EXPECT_EQ(read_file(target), bytes) << length;
+    }
+    fs::remove(target);
+  }
+  EXPECT_EQ(entries_of(dir.path()), std::vector<std::string>{});
+}
+
+TEST(AtomicWriteTest, TheSystemsReasonIsGivenWhenTheDiskIsFull) {
+  testing::TempDir dir;
+  put(dir.path() / "old.eds", "old content");
+  for (const char* name : {"old.eds", "new.eds"}) {
+    testing::ScopedWriteFault full(name, WriteFault::DiskFull);
+    const WriteResult written = write_file_atomic(dir.path() / name, std::string(5000, 'x'));
+    EXPECT_FALSE(written.ok);
+    EXPECT_NE(written.error.find(name), std::string::npos) << written.error;
+    EXPECT_NE(written.error.find("No space left on device"), std::string::npos) << written.error;
+    EXPECT_EQ(written.error.find("replaced:"), std::string::npos) << written.error;  // one file: nothing to list
+  }
+  EXPECT_EQ(read_file(dir.path() / "old.eds"), "old content");
+  EXPECT_EQ(entries_of(dir.path()), std::vector<std::string>{"old.eds"});
+}
+
+TEST(AtomicWriteTest, OnlyTheWritersOwnOldTemporariesAreRemovedFromTheFolderItWritesTo) {
+  testing::TempDir dir;
+  fs::create_directory(dir.path() / "other");
+  const auto two_minutes_ago = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+  struct Leftover {
+    fs::path path;
+    bool old;
+    bool removed;
+  };
+  const std::vector<Leftover> leftovers = {
+      {dir.path() / ".tessary.tmp-0123456789az", true, true},    // a killed write's
+      {dir.path() / ".tessary.tmp-0123456789ay", false, false},  // a write that may still run
+      {dir.path() / ".tessary.tmp-0123456789A", true, false},    // not the pattern
+      {dir.path() / ".tessary.tmp-0123456789abc", true, false},
+      {dir.path() / "bank.bin.tmp-0123456789ab", true, false},
+      {dir.path() / "other" / ".tessary.tmp-0123456789ax", true, false},  // another folder
+  };
+  for (const Leftover& leftover : leftovers) {
+    put(leftover.path, "left over");
+    if (leftover.old) fs::last_write_time(leftover.path, two_minutes_ago);
+  }
+  fs::create_directory(dir.path() / ".tessary.tmp-0123456789aw");  // a folder is never the writer's
+  fs::last_write_time(dir.path() / ".tessary.tmp-0123456789aw", two_minutes_ago);
+
+  ASSERT_TRUE(write_file_atomic(dir.path() / "ParGen.xml", "<GeneralParameter/>"));
+  for (const Leftover& leftover : leftovers) {
+    EXPECT_EQ(fs::exists(leftover.path), !leftover.removed) << leftover.path;
+  }
+  EXPECT_TRUE(fs::is_directory(dir.path() / ".tessary.tmp-0123456789aw"));
+}
+
+TEST(AtomicWriteTest, SeveralFilesAreReplacedOnlyWhenAllWereWritten) {
+  struct Case {
+    const char* name;
+    const char* faulty;  // the file whose write fails
+    WriteFault fault;
+    std::vector<std::string> contents;  // of a.bin, b.bin, c.bin afterwards
+    const char* note;                   // what the error says was replaced
+  };
+  const Case cases[] = {
+      {"no fault", "", WriteFault::None, {"new a", "new b", ""}, nullptr},
+      {"last file cut short", "c.bin", WriteFault::PartialWrite, {"old a", "old b", "old c"},
+       "(replaced: none; not replaced: a.bin, b.bin, c.bin)"},
+      {"first file on a full disk", "a.bin", WriteFault::DiskFull, {"old a", "old b", "old c"},
+       "(replaced: none; not replaced: a.bin, b.bin, c.bin)"},
+      {"second rename refused", "b.bin", WriteFault::Rename, {"new a", "old b", "old c"},
+       "(replaced: a.bin; not replaced: b.bin, c.bin)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    // Relative paths keep the expected notes short.
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir.path());
+    put("a.bin", "old a");
+    put("b.bin", "old b");
+    put("c.bin", "old c");
+    WriteResult written;
+    {
+      testing::ScopedWriteFault injected(c.faulty, c.fault);
+      written = write_files_atomic({{"a.bin", "new a"}, {"b.bin", "new b"}, {"c.bin", ""}});
+    }
+    EXPECT_EQ((std::vector<std::string>{*read_file("a.bin"), *read_file("b.bin"), *read_file("c.bin")}),
+              c.contents);
+    EXPECT_EQ(written.ok, c.note == nullptr) << written.error;
+    if (c.note != nullptr) {
+      EXPECT_NE(written.error.find(std::string("Cannot write \"") + c.faulty + "\""), std::string::npos)
+          << written.error;
+      EXPECT_NE(written.error.find(c.note), std::string::npos) << written.error;
+    }
+    EXPECT_EQ(entries_of("."), (std::vector<std::string>{"a.bin", "b.bin", "c.bin"}));
+    fs::current_path(previous);
+  }
+}
+
+#if defined(__unix__) || defined(__APPLE__)
+
+TEST(AtomicWriteTest, AReplacedFileKeepsItsPermissionBits) {
+  testing::TempDir dir;
+  const fs::path target = dir.path() / "plant.eds";
+  for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0751), fs::perms(0444)}) {
+    put(target, "old");
+    fs::permissions(target, mode);
+    const WriteResult written = write_file_atomic(target, "new");
+    ASSERT_TRUE(written.ok) << written.error;
+    EXPECT_EQ(fs::status(target).permissions(), mode) << static_cast<int>(mode);
+    EXPECT_EQ(read_file(target), "new");
+    fs::remove(target);
+  }
+}
+
+TEST(AtomicWriteTest, ASymbolicLinkStaysALinkAndItsFinalTargetIsReplaced) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link name, what it points to
+    std::string final_target;                                // under the folder
+  };
+  const std::vector<Case> cases = {
+      {"relative link", {{"out.eds", "real.eds"}}, "real.eds"},
+      {"link into another folder", {{"out.eds", "sub/real.eds"}}, "sub/real.eds"},
+      {"absolute link", {{"out.eds", "<dir>/sub/real.eds"}}, "sub/real.eds"},
+      {"link to a link", {{"out.eds", "sub/mid.eds"}, {"sub/mid.eds", "real.eds"}}, "sub/real.eds"},
+      {"dangling link", {{"out.eds", "sub/new.eds"}}, "sub/new.eds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    fs::create_directory(dir.path() / "sub");
+    const bool existed = c.final_target != "sub/new.eds";
+    if (existed) {
+      put(dir.path() / c.final_target, "old");
+      fs::permissions(dir.path() / c.final_target, fs::perms(0600));
+    }
+    for (const auto& [link, to] : c.links) {
+      const std::string pointed = to.starts_with("<dir>") ? path_utf8(dir.path()) + to.substr(5) : to;
+      fs::create_symlink(pointed, dir.path() / link);
+    }
+    const WriteResult written = write_file_atomic(dir.path() / "out.eds", "new");
+    ASSERT_TRUE(written.ok) << written.error;
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "out.eds"));
+    EXPECT_EQ(read_file(dir.path() / c.final_target), "new");
+    if (existed) {
+      EXPECT_EQ(fs::status(dir.path() / c.final_target).permissions(), fs::perms(0600));
+    }
+    EXPECT_EQ(testing::temporaries(dir.path()), std::vector<std::string>{});
+  }
+}
+
+TEST(AtomicWriteTest, ALoopOfLinksIsRefused) {
+  testing::TempDir dir;
+  fs::create_symlink("b.eds", dir.path() / "a.eds");
+  fs::create_symlink("a.eds", dir.path() / "b.eds");
+  const WriteResult written = write_file_atomic(dir.path() / "a.eds", "new");
+  EXPECT_FALSE(written.ok);
+  EXPECT_NE(written.error.find("Too many levels of symbolic links"), std::string::npos) << written.error;
+  EXPECT_EQ(entries_of(dir.path()), (std::vector<std::string>{"a.eds", "b.eds"}));
+}
+
+#endif
 
 }  // namespace
 }  // namespace tessary

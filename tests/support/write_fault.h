@@ -35,7 +35,7 @@ inline std::vector<std::string> temporaries(const std::filesystem::path& dir) {
   for (std::filesystem::recursive_directory_iterator it(dir, error), end; !error && it != end;
        it.increment(error)) {
     const std::string name = path_utf8(it->path().filename());
-    if (name.find(".tmp-") != std::string::npos) found.push_back(name);
+    if (is_temporary_file_name(name)) found.push_back(name);
   }
   return found;
 }

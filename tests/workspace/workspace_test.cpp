@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace tessary {
@@ -88,6 +89,49 @@ TEST(Workspace, CreatesTheThreeFolders) {
   }
   EXPECT_EQ(workspace.settings_file(), dir.path() / "Tessary.xml");
   workspace.create_folders();  // a second start finds them there
+}
+
+TEST(Workspace, CreateFoldersNamesAFolderThatCannotBeUsed) {
+  // A file where a folder belongs stops root as much as anyone; permission bits do not.
+  struct Case {
+    const char* name;
+    const char* file;     // made a file before the start, under the test folder
+    const char* program;  // the program folder, under the test folder
+    const char* folder;   // the folder named, under the test folder; nullptr for none
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"usable", nullptr, "home", nullptr, ""},
+      {"program folder is a file", "home", "home", "home", "Not a directory"},
+      {"program folder under a file", "file", "file/home", "file/home", "Not a directory"},
+      {"PROJECTS is a file", "home/PROJECTS", "home", "home/PROJECTS", "File exists"},
+      {"LANGUAGE is a file", "home/LANGUAGE", "home", "home/LANGUAGE", "File exists"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    if (c.file != nullptr) testing::write_file(dir.path() / c.file, "a file");
+    const Workspace workspace((dir.path() / c.program).lexically_normal());
+    const std::optional<FolderProblem> problem = workspace.create_folders();
+    if (c.folder == nullptr) {
+      EXPECT_EQ(problem, std::nullopt);
+      continue;
+    }
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->folder, (dir.path() / c.folder).lexically_normal());
+    EXPECT_NE(problem->reason.find(c.reason), std::string::npos) << problem->reason;
+    if (c.file != nullptr) {
+      EXPECT_EQ(testing::file_contents(dir.path() / c.file), "a file");
+    }
+  }
+}
+
+TEST(Workspace, WriteProbeGivesTheReason) {
+  testing::TempDir dir;
+  testing::write_file(dir.path() / "file", "x");
+  EXPECT_EQ(folder_write_problem(dir.path()), "");
+  EXPECT_EQ(folder_write_problem(dir.path() / "missing"), "No such file or directory");
+  EXPECT_EQ(folder_write_problem(dir.path() / "file"), "Not a directory");
 }
 
 TEST(Workspace, OpenConfigurationSetsFolderAndTheTenFiles) {
