@@ -150,6 +150,8 @@ class FaultWidgetTests : public QObject {
     QCOMPARE(tessary::read_file(conf / "bin" / "bank.bin"), std::optional<std::string>("old serial image"));
     QCOMPARE(tessary::read_file(conf / "bin" / "bank_K.bin"), std::optional<std::string>("old ethernet image"));
     QVERIFY(!fs::exists(conf / "Plant.eds"));
+  }
+
   void aFailedImageWriteSaysWhyAndWhatWasReplaced_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("fault");
