@@ -130,6 +130,7 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
 
   start_up(state_);
   if (state_.workspace_problem) messages_.error(workspace_problem_message(state_.texts, *state_.workspace_problem));
+  if (state_.settings_problem) messages_.error(settings_problem_message(state_.texts, *state_.settings_problem));
   if (version_check_enabled(state_.settings)) {
     timer_update_->start();
   }

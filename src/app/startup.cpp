@@ -11,7 +11,15 @@ namespace tessary {
 void start_up(AppState& state) {
   state.workspace_problem = state.workspace.create_folders();
   copy_missing_language_files(state.shipped_language_dir, state.workspace.language_dir());
-  state.settings = read_settings_file(state.workspace.settings_file());
+  // Only a missing settings file means a first start; one that cannot be read
+  // is told, and the defaults stand in for it. In an unusable workspace the
+  // folder's own problem already says why.
+  const FileRead settings_file = read_whole_file(state.workspace.settings_file());
+  state.settings = settings_file.read() ? parse_settings(settings_file.bytes) : ProgramSettings{};
+  state.settings_problem.reset();
+  if (settings_file.unreadable() && !state.workspace_problem) {
+    state.settings_problem = FolderProblem{state.workspace.settings_file(), settings_file.reason};
+  }
   state.settings.language =
       state.texts.select_language(state.workspace.language_dir(), state.settings.language);
 
@@ -33,8 +41,20 @@ void start_up(AppState& state) {
   state.row_clipboard.clear();
 }
 
+namespace {
+
+std::string problem_message(const std::string& text, const FolderProblem& problem) {
+  return text + "\n\n" + path_utf8(problem.folder) + "\n(" + problem.reason + ")";
+}
+
+}  // namespace
+
 std::string workspace_problem_message(const TextTable& texts, const FolderProblem& problem) {
-  return texts[kTextWorkspaceUnusable] + "\n\n" + path_utf8(problem.folder) + "\n(" + problem.reason + ")";
+  return problem_message(texts[kTextWorkspaceUnusable], problem);
+}
+
+std::string settings_problem_message(const TextTable& texts, const FolderProblem& problem) {
+  return problem_message(texts[kTextProgramSettingsUnreadable], problem);
 }
 
 WriteResult save_settings(AppState& state) {

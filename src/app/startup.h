@@ -28,6 +28,9 @@ struct AppState {
   std::filesystem::path demo_dir;
   // The workspace folder that start-up found unusable; nothing when all is well.
   std::optional<FolderProblem> workspace_problem;
+  // Tessary.xml when it is there but cannot be read (the defaults are used then);
+  // nothing when it was read or is missing.
+  std::optional<FolderProblem> settings_problem;
   ProgramSettings settings;
   TextTable texts;
   std::vector<std::string> row_clipboard;
@@ -38,17 +41,21 @@ struct AppState {
 
 // Start-up of the main window: creates the workspace folders (noting in
 // workspace_problem a folder that cannot be used; the start goes on), adds the shipped
-// language files the workspace lacks, reads Tessary.xml, loads the chosen
+// language files the workspace lacks, reads Tessary.xml (noting in
+// settings_problem one that is there but cannot be read), loads the chosen
 // language and reopens the configuration that was open at the last close when
 // its folder is still there. On a workspace without any configuration it first
 // copies the shipped demo configuration into PROJECTS and opens it.
 void start_up(AppState& state);
 
 inline constexpr int kTextWorkspaceUnusable = 43;
+inline constexpr int kTextProgramSettingsUnreadable = 44;
 
-// The error shown at start for an unusable workspace folder: text 43, the
-// folder and the system's reason.
+// The errors shown at start: for an unusable workspace folder text 43, for a
+// settings file that cannot be read text 44; then the folder or file and the
+// system's reason.
 std::string workspace_problem_message(const TextTable& texts, const FolderProblem& problem);
+std::string settings_problem_message(const TextTable& texts, const FolderProblem& problem);
 
 // Writes Tessary.xml with the open configuration as the one to reopen.
 WriteResult save_settings(AppState& state);

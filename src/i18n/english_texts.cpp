@@ -65,6 +65,7 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {41, "Create CANopen EDS File of Converter"},
     {42, "Update the actual Firmware and/or Configuration in the device"},
     {43, "Error! The workspace folder cannot be used, configurations and settings will not be saved:"},
+    {44, "Error! The program settings cannot be read, so the default settings are used until they are saved again:"},
 
     // New configuration dialog, 100 to 110
     {100, "Create New Configuration"},
@@ -637,7 +638,7 @@ constexpr EnglishEntry kEnglishEntries[] = {
            "lists are set to None."},
 };
 
-constexpr std::size_t kEnglishTextCount = 578;
+constexpr std::size_t kEnglishTextCount = 579;
 static_assert(std::size(kEnglishEntries) == kEnglishTextCount);
 
 constexpr bool indices_ascending_and_in_range() {

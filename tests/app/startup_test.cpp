@@ -63,6 +63,48 @@ TEST(StartUp, AnUnusableWorkspaceIsNotedWithItsFolderAndReasonAndTheStartGoesOn)
   EXPECT_EQ(state.workspace_problem, std::nullopt);
 }
 
+// Only a missing Tessary.xml is a first start; one that is there but cannot be
+// read is told (the defaults stand in for it), and a readable one is used.
+TEST(StartUp, ASettingsFileThatCannotBeReadIsNotedWithItsReason) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path& settings);
+    const char* reason;  // empty: nothing to tell
+    const char* language;
+  };
+  const Case cases[] = {
+      {"missing", [](const std::filesystem::path&) {}, "", "English"},
+      {"readable",
+       [](const std::filesystem::path& settings) {
+         write_file(settings, "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
+       },
+       "", "Italiano"},
+      {"a folder", [](const std::filesystem::path& settings) { std::filesystem::create_directory(settings); },
+       "Is a directory", "English"},
+      {"a link loop",
+       [](const std::filesystem::path& settings) { std::filesystem::create_symlink(settings, settings); },
+       "Too many levels of symbolic links", "English"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "LANGUAGE");
+    write_file(dir.path() / "LANGUAGE" / "Italiano.lng", "STR0 = Inizio");
+    const std::filesystem::path settings = dir.path() / "Tessary.xml";
+    c.make(settings);
+    AppState state(dir.path());
+    start_up(state);
+    EXPECT_EQ(state.settings.language, c.language);
+    if (*c.reason == '\0') {
+      EXPECT_EQ(state.settings_problem, std::nullopt);
+      continue;
+    }
+    ASSERT_TRUE(state.settings_problem.has_value());
+    const std::string message = settings_problem_message(state.texts, *state.settings_problem);
+    EXPECT_EQ(message, state.texts[kTextProgramSettingsUnreadable] + "\n\n" + path_utf8(settings) + "\n(" + c.reason + ")");
+  }
+}
+
 TEST(StartUp, ReopensTheLastConfigurationWhenItsFolderExists) {
   testing::TempDir dir;
   std::filesystem::create_directories(dir.path() / "PROJECTS" / "Plant");

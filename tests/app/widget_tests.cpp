@@ -104,6 +104,18 @@ class WidgetTests : public QObject {
     QCOMPARE(run.text("L_Name_Conf"), QString("None Configuration Opened "));
   }
 
+  void anUnreadableSettingsFileIsToldAtStart() {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "Tessary.xml");  // a folder where the file belongs
+    Run run(dir.path());
+    QCOMPARE(run.messages.shown.size(), std::size_t{1});
+    QVERIFY(run.messages.shown[0].kind == tessary::testing::RecordingMessages::Kind::Error);
+    const std::string& text = run.messages.shown[0].text;
+    QVERIFY2(text.starts_with(run.state.texts[tessary::kTextProgramSettingsUnreadable]), text.c_str());
+    QVERIFY2(text.find(tessary::path_utf8(dir.path() / "Tessary.xml")) != std::string::npos, text.c_str());
+    QVERIFY(run.window.isVisible());
+  }
+
   void serialDeviceShowsSixSteps() {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "PROJECTS" / "Plant");

@@ -32,7 +32,7 @@ void expect_english_except(const TextTable& table, int changed_index, std::strin
 // ---------------------------------------------------------------------------
 // Built-in English table
 
-TEST(EnglishTextsTest, HoldsExactly578TextsAndFillers) {
+TEST(EnglishTextsTest, HoldsExactly579TextsAndFillers) {
   const auto& english = english_texts();
   ASSERT_EQ(english.size(), 1500u);
   int texts = 0;
@@ -40,7 +40,7 @@ TEST(EnglishTextsTest, HoldsExactly578TextsAndFillers) {
     ASSERT_FALSE(text.empty());
     if (text != kFiller) ++texts;
   }
-  EXPECT_EQ(texts, 578);
+  EXPECT_EQ(texts, 579);
 }
 
 // Inside each block of one hundred the texts take the first indices without a
@@ -52,7 +52,7 @@ TEST(EnglishTextsTest, EachBlockIsTextsThenFillers) {
     int texts;
   };
   const Block blocks[] = {
-      {0, 44},    {100, 11},  {200, 8},   {300, 22},  {400, 85},
+      {0, 45},    {100, 11},  {200, 8},   {300, 22},  {400, 85},
       {500, 49},  {600, 51},  {700, 41},  {800, 43},  {900, 43},
       {1000, 37}, {1100, 42}, {1200, 55}, {1300, 40}, {1400, 7},
   };
@@ -77,7 +77,7 @@ TEST(EnglishTextsTest, KnownEntriesKeepTheirBlanks) {
       {20, "Set Communication"},
       {42, "Update the actual Firmware and/or Configuration in the device"},
       {43, "Error! The workspace folder cannot be used, configurations and settings will not be saved:"},
-      {44, " "},
+      {45, " "},
       {110, "Cancel the New Configuration"},
       {304, "Selected Language : "},
       {305, "Page "},
@@ -151,7 +151,7 @@ TEST_P(TextLineTest, SetsOnlyTheNamedEntry) {
 const LineCase kLineCases[] = {
     {"FirstEntry", "STR0 = Inizio", 0, "Inizio"},
     {"LastFiller", "STR1499 = x", 1499, "x"},
-    {"FillerInsideABlock", "STR44 = spare", 44, "spare"},
+    {"FillerInsideABlock", "STR45 = spare", 45, "spare"},
     {"NoBlanksAroundEquals", "STR12=x", 12, "x"},
     {"BlanksAndControlsAroundEverything", " \t STR12   =   x \t ", 12, "x"},
     {"BlankAfterStr", "STR 12 = x", 12, "x"},
