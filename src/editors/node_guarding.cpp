@@ -157,16 +157,11 @@ std::string NodeGuardingEditor::frames_file_text() const {
 
 WriteResult NodeGuardingEditor::save(const std::filesystem::path& nodes_file,
                                      const std::filesystem::path& frames_file) const {
-  // Both texts are complete before either file is touched.
+  // Both files are written before either replaces its old one; the error says
+  // which were replaced when a rename fails between the two.
   const std::string nodes = nodes_file_text();
   const std::string frames = frames_file_text();
-  if (WriteResult written = write_file_atomic(nodes_file, nodes); !written) return written;
-  WriteResult written = write_file_atomic(frames_file, frames);
-  if (!written) {
-    written.error += "\n" + path_utf8(nodes_file.filename()) + " has been saved already, but " +
-                     path_utf8(frames_file.filename()) + " was not written.";
-  }
-  return written;
+  return write_files_atomic({{nodes_file, nodes}, {frames_file, frames}});
 }
 
 }  // namespace tessary

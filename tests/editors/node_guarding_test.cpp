@@ -175,8 +175,10 @@ TEST_F(NodeGuard, AFailedSecondFileSaysTheFirstIsSaved) {
   editor.open(std::nullopt, std::nullopt);
   const WriteResult result = editor.save(nodes_path, frames_path);
   EXPECT_FALSE(result.ok);
-  EXPECT_NE(result.error.find("NodeGuard.xml has been saved already, but NodeGuard_CAN.xml was not written."),
-            std::string::npos);
+  EXPECT_NE(result.error.find("(replaced: " + path_utf8(nodes_path) + "; not replaced: " + path_utf8(frames_path) +
+                              ")"),
+            std::string::npos)
+      << result.error;
   EXPECT_TRUE(std::filesystem::is_regular_file(nodes_path));
 
   // When the first file fails, the second is not touched.
@@ -185,7 +187,7 @@ TEST_F(NodeGuard, AFailedSecondFileSaysTheFirstIsSaved) {
   std::filesystem::create_directory(nodes_path);
   const WriteResult first = editor.save(nodes_path, frames_path);
   EXPECT_FALSE(first.ok);
-  EXPECT_EQ(first.error.find("saved already"), std::string::npos);
+  EXPECT_NE(first.error.find("(replaced: none; "), std::string::npos) << first.error;
   EXPECT_FALSE(std::filesystem::exists(frames_path));
 }
 

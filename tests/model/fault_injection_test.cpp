@@ -232,21 +232,40 @@ TEST_P(SaveIntoAFile, IsRefusedWithAReason) {
 INSTANTIATE_TEST_SUITE_P(EverySave, SaveIntoAFile, ::testing::ValuesIn(save_cases()),
                          [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
-TEST(FailingSave, NodeGuardingSaysWhenOnlyTheNodeFileWasSaved) {
-  testing::TempDir dir;
-  write_file(dir.path() / "NodeGuard_CAN.xml", "old frames");
-  TextTable texts;
-  testing::RecordingMessages messages;
-  NodeGuardingEditor editor(texts, messages);
-  editor.open(std::nullopt, std::nullopt);
-  ScopedWriteFault injected("NodeGuard_CAN.xml", WriteFault::Rename);
-  const WriteResult written = editor.save(dir.path() / "NodeGuard.xml", dir.path() / "NodeGuard_CAN.xml");
-  EXPECT_FALSE(written.ok);
-  EXPECT_NE(written.error.find("NodeGuard.xml has been saved already, but NodeGuard_CAN.xml was not written"),
-            std::string::npos)
-      << written.error;
-  EXPECT_EQ(file_contents(dir.path() / "NodeGuard_CAN.xml"), "old frames");
-  EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+// The node guarding editor saves two files as one step: a write that fails
+// leaves both old files; only a rename that fails between the two leaves the
+// first replaced, and the error says so.
+TEST(FailingSave, NodeGuardingReplacesBothFilesOrSaysWhichWasReplaced) {
+  struct Case {
+    const char* name;
+    const char* failing;
+    WriteFault fault;
+    bool nodes_replaced;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"frames not written", "NodeGuard_CAN.xml", WriteFault::PartialWrite, false, "(replaced: none; "},
+      {"frames disk full", "NodeGuard_CAN.xml", WriteFault::DiskFull, false, "No space left on device"},
+      {"nodes not written", "NodeGuard.xml", WriteFault::PartialWrite, false, "(replaced: none; "},
+      {"frames not renamed", "NodeGuard_CAN.xml", WriteFault::Rename, true, "NodeGuard.xml; not replaced: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    write_file(dir.path() / "NodeGuard.xml", "old nodes");
+    write_file(dir.path() / "NodeGuard_CAN.xml", "old frames");
+    TextTable texts;
+    testing::RecordingMessages messages;
+    NodeGuardingEditor editor(texts, messages);
+    editor.open(std::nullopt, std::nullopt);
+    ScopedWriteFault injected(c.failing, c.fault);
+    const WriteResult written = editor.save(dir.path() / "NodeGuard.xml", dir.path() / "NodeGuard_CAN.xml");
+    EXPECT_FALSE(written.ok);
+    EXPECT_NE(written.error.find(c.note), std::string::npos) << written.error;
+    EXPECT_EQ(file_contents(dir.path() / "NodeGuard.xml") != "old nodes", c.nodes_replaced);
+    EXPECT_EQ(file_contents(dir.path() / "NodeGuard_CAN.xml"), "old frames");
+    EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+  }
 }
 
 // ---------------------------------------------------------------------------
