@@ -49,7 +49,6 @@ TFDefine_NodeGuard::TFDefine_NodeGuard(AppState& state, Messages& messages, QWid
   sga_->setObjectName("sga");
   sga_->setGeometry(8, 92, kWidth - 16, kPanelTop - 6 - 92);
   sga_->setColumnWidth(0, 32);
-  for (int column = 1; column <= 3; ++column) sga_->setColumnWidth(column, 110);
   sga_->horizontalHeader()->setStretchLastSection(true);
   sga_->grid_model().set_header_hint([this](int position) {
     const std::vector<std::string> hints = editor_.header_hints();
@@ -121,6 +120,9 @@ void TFDefine_NodeGuard::Set_Lang() {
   QStringList headers;
   for (int i = 1203; i <= 1207; ++i) headers << qs(t[i]);
   sga_->grid_model().set_headers(headers);
+  // 110 pixels each, wider where a language's header needs it.
+  for (int column = 1; column <= 3; ++column) sga_->setColumnWidth(column, 110);
+  sga_->widen_to_headers(1, 3);
   // The header hints (1215..1218) come from the editor when asked for.
   for (int k = 0; k < NodeGuardingEditor::kFrames; ++k) {
     FrameLine& line = lines_[static_cast<std::size_t>(k)];

@@ -61,6 +61,8 @@ class TableGrid : public QTableView {
 
   // Fits every column to its header and cells, the number column narrow.
   void fit_columns();
+  // Widens the columns first..last that are narrower than their header text.
+  void widen_to_headers(int first, int last);
 
   // The row of the cursor, from 1; 1 when there is none yet.
   int current_row() const;
