@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QFont>
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QTabWidget>
@@ -121,6 +124,27 @@ QLabel* add_plain_label(QWidget* parent, const QString& name) {
 QString plain_tool_tip(const QString& text) {
   if (!Qt::mightBeRichText(text)) return text;  // Qt shows it as plain text already
   return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(text.toHtmlEscaped());
+}
+
+void set_check_box_texts(QCheckBox* check, const QString& caption, const QString& hint) {
+  QStyleOptionButton option;
+  option.initFrom(check);
+  option.text = caption;
+  const int room = check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check).width();
+  const QFontMetrics metrics = check->fontMetrics();
+  if (metrics.horizontalAdvance(caption) <= room) {
+    check->setText(caption);
+    check->setToolTip(plain_tool_tip(hint));
+    return;
+  }
+  check->setText(metrics.elidedText(caption, Qt::ElideRight, room));
+  check->setToolTip(plain_tool_tip(hint.isEmpty() ? caption : caption + QLatin1Char('\n') + hint));
+}
+
+void set_elided_label_text(QLabel* label, const QString& text, int width) {
+  label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, width));
+  label->setToolTip(plain_tool_tip(text));
+  label->adjustSize();
 }
 
 QLabel* add_link_label(QWidget* parent, const char* name) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+class QCheckBox;
 class QDialog;
 class QLabel;
 class QPushButton;
@@ -58,6 +59,15 @@ QLabel* add_plain_label(QWidget* parent, const QString& name);
 // markup for rich text (and loads the pictures it names), so such a text is
 // escaped into rich text that reads exactly as the text.
 QString plain_tool_tip(const QString& text);
+
+// Sets a check box's caption and hint. A caption wider than the control (a long
+// translation, a large desktop font) is cut at its end with an ellipsis; the
+// whole caption then leads the hint.
+void set_check_box_texts(QCheckBox* check, const QString& caption, const QString& hint);
+
+// Sets a label's text shortened in the middle to at most width pixels; the whole
+// text is its hint. For names from outside the program that run past a frame.
+void set_elided_label_text(QLabel* label, const QString& text, int width);
 
 // A label that shows link markup and opens its links in the system's browser.
 QLabel* add_link_label(QWidget* parent, const char* name);

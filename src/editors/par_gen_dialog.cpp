@@ -59,7 +59,7 @@ TFParGen::TFParGen(AppState& state, Messages& messages, QWidget* parent)
   l_sdo_client_to_canopen_ = add_label(canopen.box, "L_SDO_Client_TO_CANopen", 32, 194);
   e_sdo_client_to_canopen_ = add_edit(canopen.box, "E_SDO_Client_TO_CANopen", 197, 188, 79);
   cb_en_nodeguard_canopen_ = add_check(canopen.box, "CB_En_NodeGuard_CANopen", 16, 228);
-  cb_ng_sendframe_canopen_ = add_check(canopen.box, "CB_NG_SendFrame_CANopen", 32, 262, 244);
+  cb_ng_sendframe_canopen_ = add_check(canopen.box, "CB_NG_SendFrame_CANopen", 32, 262, 256);
   l_ng_sf_time_canopen_ = add_label(canopen.box, "L_NG_SF_Time_CANopen", 32, 296);
   e_ng_sf_time_canopen_ = add_edit(canopen.box, "E_NG_SF_Time_CANopen", 197, 293, 79);
   l_tpdo_canopen_ = add_label(canopen.box, "L_TPDO_CANopen", 16, 160);
@@ -191,11 +191,9 @@ void TFParGen::Set_Lang() {
                {"L_ID_CANopen", B::Caption, 418},
                {"L_Baud_CANopen", B::Caption, 419},
                {"CB_Set_Ope_CANopen", B::Caption, 420},
-               {"CB_Net_Ope_CANopen", B::Caption, 421},
                {"CB_En_SDO_Client_CANopen", B::Caption, 422},
                {"L_SDO_Client_TO_CANopen", B::Caption, 423},
                {"CB_En_NodeGuard_CANopen", B::Caption, 424},
-               {"CB_NG_SendFrame_CANopen", B::Caption, 425},
                {"L_NG_SF_Time_CANopen", B::Caption, 426},
                {"L_TPDO_CANopen", B::Caption, 427}});
   cb_tpdo_canopen_->clear();
@@ -206,12 +204,10 @@ void TFParGen::Set_Lang() {
                {"E_ID_CANopen", B::Hint, 431},
                {"CB_Baud_CANopen", B::Hint, 432},
                {"CB_Set_Ope_CANopen", B::Hint, 433},
-               {"CB_Net_Ope_CANopen", B::Hint, 434},
                {"E_NO_Delay_CANopen", B::Hint, 435},
                {"CB_En_SDO_Client_CANopen", B::Hint, 436},
                {"E_SDO_Client_TO_CANopen", B::Hint, 437},
                {"CB_En_NodeGuard_CANopen", B::Hint, 438},
-               {"CB_NG_SendFrame_CANopen", B::Hint, 439},
                {"E_NG_SF_Time_CANopen", B::Hint, 440},
                {"CB_TPDO_CANopen", B::Hint, 441},
                {"E_Time_TPDO_CANopen", B::Hint, 442}});
@@ -230,6 +226,9 @@ void TFParGen::Set_Lang() {
     address_edits_[i]->setToolTip(plain_tool_tip(qs(t[451 + static_cast<int>(i)])));
   }
   apply_texts(this, t, {{"CB_ETH_EN_GAT", B::Hint, 463}});
+  // The two longest captions of the window may not fit its 312 pixels.
+  set_check_box_texts(cb_net_ope_canopen_, qs(t[421]), qs(t[434]));
+  set_check_box_texts(cb_ng_sendframe_canopen_, qs(t[425]), qs(t[439]));
 }
 
 void TFParGen::showEvent(QShowEvent* event) {

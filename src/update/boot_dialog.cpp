@@ -120,10 +120,11 @@ TFBoot::TFBoot(AppState& state, Messages& messages, QWidget* parent)
   p_button_ = add_panel(this, "P_Button", 48);
   btn_cancel_ = new QPushButton(p_button_);
   btn_cancel_->setObjectName("Btn_Cancel");
-  btn_cancel_->setGeometry(155, 10, 120, 28);
+  btn_cancel_->setGeometry(135, 10, 120, 28);
   btn_update_ = new QPushButton(p_button_);
   btn_update_->setObjectName("Btn_Update");
-  btn_update_->setGeometry(283, 10, 150, 28);
+  // Wide enough for "Execute Update Firmware" in the larger fonts of Linux desktops.
+  btn_update_->setGeometry(263, 10, 170, 28);
   for (QPushButton* button : {btn_cancel_, btn_update_}) {
     button->setAutoDefault(false);
     button->setDefault(false);
