@@ -247,10 +247,13 @@ void TFTessaryFirmWare::Show_Hide_Button_Main_Form(int hard_type) {
 
 void TFTessaryFirmWare::Show_Configuration_Names() {
   const auto [first, second] = configuration_box_lines(state_);
-  l_name_conf_->setText(qs(first));
-  l_name_conf_->adjustSize();
-  l_name_conf_l2_->setText(qs(second));
-  l_name_conf_l2_->adjustSize();
+  // Both lines stay inside the frame: a long configuration name (or translation)
+  // is shortened in the middle and shows whole as the hint.
+  const QWidget* frame = controls_.at("Shape2");
+  const int margin = l_name_conf_->x() - frame->x();
+  const int room = frame->width() - 2 * margin;
+  set_elided_label_text(l_name_conf_, qs(first), room);
+  set_elided_label_text(l_name_conf_l2_, qs(second), room);
 }
 
 void TFTessaryFirmWare::Btn_Click(const QString& button) {

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QUrl>
+#include <algorithm>
+#include <utility>
 
 #include "app/product.h"
 #include "app/qt_text.h"
@@ -24,6 +26,8 @@ constexpr int kWidth = 435;
 constexpr int kHeight = 162;
 constexpr int kCaptionLeft = 150;
 constexpr int kValueLeft = 255;
+constexpr int kFirstRowTop = 48;
+constexpr int kRowHeight = 16;
 
 // The maker's logo: a blue tile with the initial.
 QPixmap maker_logo() {
@@ -65,25 +69,31 @@ TFAbout::TFAbout(const AppState& state, QWidget* parent) : QDialog(parent), stat
     label->adjustSize();
     return label;
   };
-  QLabel* label1 = add("Label1", kCaptionLeft, 10, QStringLiteral("Software Tessary "));
+  QLabel* label1 = add("Label1", kCaptionLeft, 8, QStringLiteral("Software Tessary "));
   QFont bold = label1->font();
   bold.setBold(true);
   bold.setPointSizeF(bold.pointSizeF() * 1.2);
   label1->setFont(bold);
   label1->adjustSize();
-  add("Label2", kCaptionLeft, 32);
-  add("Label6", kCaptionLeft, 52, QStringLiteral("Software Code : "));
-  add("Label9", kValueLeft, 52);
-  add("Label3", kCaptionLeft, 68, QStringLiteral("Version :"));
-  add("Label10", kValueLeft, 68);
-  add("Label8", kCaptionLeft, 84, QStringLiteral("Document Code :"));
-  add("Label12", kValueLeft, 84);
-  add("Label5", kCaptionLeft, 100, QStringLiteral("Language Ver :"));
-  add("Label7", kValueLeft, 100);
-  add("L_Workspace_Caption", kCaptionLeft, 116, QStringLiteral("Workspace :"));
-  add("L_Workspace", kValueLeft, 116);
+  add("Label2", kCaptionLeft, 30);
+  // Caption and value in two columns, the values a blank's width right of the
+  // widest caption however wide the font draws them.
+  const std::pair<const char*, const char*> rows[] = {{"Label6", "Software Code : "},
+                                                      {"Label3", "Version :"},
+                                                      {"Label8", "Document Code :"},
+                                                      {"Label5", "Language Ver :"},
+                                                      {"L_Workspace_Caption", "Workspace :"}};
+  int widest_caption = 0;
+  for (int row = 0; row < 5; ++row) {
+    const QLabel* caption =
+        add(rows[row].first, kCaptionLeft, kFirstRowTop + row * kRowHeight, QString::fromLatin1(rows[row].second));
+    widest_caption = std::max(widest_caption, caption->width());
+  }
+  value_left_ = std::max(kValueLeft, kCaptionLeft + widest_caption + fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+  const char* values[] = {"Label9", "Label10", "Label12", "Label7", "L_Workspace"};
+  for (int row = 0; row < 5; ++row) add(values[row], value_left_, kFirstRowTop + row * kRowHeight);
 
-  QLabel* label4 = add("Label4", 32, 134, QString::fromLatin1(product::kVendorWebAddress));
+  QLabel* label4 = add("Label4", 32, kFirstRowTop + 5 * kRowHeight + 6, QString::fromLatin1(product::kVendorWebAddress));
   QFont underlined = label4->font();
   underlined.setUnderline(true);
   label4->setFont(underlined);
@@ -96,7 +106,8 @@ TFAbout::TFAbout(const AppState& state, QWidget* parent) : QDialog(parent), stat
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName("LbButton1");
-  ok->setGeometry(kWidth - 16 - 90, kHeight - 10 - 26, 90, 26);
+  // Below the workspace line, which may run to the right edge.
+  ok->setGeometry(kWidth - 16 - 90, kHeight - 4 - 24, 90, 24);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -119,10 +130,7 @@ void TFAbout::FormShow() {
   // A long folder is shortened in the middle; the whole path is in the hint.
   const QString workspace = qs(path_utf8(state_.workspace.program_dir()));
   auto* workspace_label = findChild<QLabel*>(QStringLiteral("L_Workspace"));
-  const int room = kWidth - kValueLeft - 8;
-  workspace_label->setText(workspace_label->fontMetrics().elidedText(workspace, Qt::ElideMiddle, room));
-  workspace_label->setToolTip(plain_tool_tip(workspace));
-  workspace_label->adjustSize();
+  set_elided_label_text(workspace_label, workspace, kWidth - value_left_ - 8);
   setFixedSize(kWidth, kHeight);
 }
 

@@ -24,6 +24,7 @@ class TFAbout : public QDialog {
   void Label4Click();
 
   const AppState& state_;
+  int value_left_ = 0;  // left of the value column, right of the widest caption
 };
 
 }  // namespace tessary

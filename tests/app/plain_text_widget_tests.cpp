@@ -175,7 +175,12 @@ Seen show_through(Route route, const fs::path& dir, const QString& literal) {
         find_child<QPushButton>(open, "Btn_OK")->click();
       });
       program.find<QPushButton>("Btn_Open")->click();
-      return seen(program.find<QLabel>("L_Name_Conf_L2"));
+      // A name too long for the frame shows shortened there and whole in its
+      // hint: both are looked at.
+      auto* name_line = program.find<QLabel>("L_Name_Conf_L2");
+      const Seen line = seen(name_line);
+      const Seen hint = hover(name_line, name_line->rect().center());
+      return {line.text + '\n' + hint.text, std::max(line.height, hint.height)};
     }
     case Route::BuildError: {
       Program program(workspace(dir, "", true));
