@@ -81,6 +81,8 @@ QString clipping(QWidget* widget) {
   auto* button = qobject_cast<QAbstractButton*>(widget);
   if (button == nullptr || button->text().isEmpty()) return {};
   const QString text = without_mnemonic(button->text());
+  // One character is a symbol drawn on a small button (expand, collapse), not a caption.
+  if (text.size() == 1) return {};
   QStyleOptionButton option;
   option.initFrom(button);
   option.text = text;
@@ -93,7 +95,9 @@ QString clipping(QWidget* widget) {
   } else if (qobject_cast<QRadioButton*>(button) != nullptr) {
     room = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button).width();
   } else {
-    room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+    // The text keeps the style's margin from both edges of the button, as in
+    // the size the style asks for.
+    room = button->width() - 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
     if (!button->icon().isNull()) needed += button->iconSize().width() + 4;
   }
   if (needed > room) return QStringLiteral("needs %1 px, has %2").arg(needed).arg(room);
