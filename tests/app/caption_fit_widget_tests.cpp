@@ -28,6 +28,7 @@
 using tessary::testing::ConfigurationRun;
 using tessary::testing::find_child;
 using tessary::testing::Run;
+using tessary::testing::seen_text;
 using tessary::testing::TempDir;
 using tessary::testing::write_file;
 namespace fs = std::filesystem;
@@ -35,16 +36,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kItalianFile = TESSARY_TEST_DATA_DIR "/../resources/LANGUAGE/Italiano.lng";
-
-// The text as drawn: mnemonic markers removed, link markup read as its text.
-QString shown_text(const QString& text, Qt::TextFormat format) {
-  if (format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text))) {
-    QTextDocument document;
-    document.setHtml(text);
-    return document.toPlainText();
-  }
-  return text;
-}
 
 QString without_mnemonic(QString text) {
   text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
@@ -65,7 +56,7 @@ QSize text_size(const QWidget* widget, const QString& text) {
 // Why the widget cuts its text, or empty when the whole text shows.
 QString clipping(QWidget* widget) {
   if (auto* label = qobject_cast<QLabel*>(widget)) {
-    const QString text = shown_text(label->text(), label->textFormat());
+    const QString text = seen_text(label->text(), label->textFormat());
     if (text.trimmed().isEmpty()) return {};
     const QRect room = label->contentsRect().marginsRemoved(QMargins(label->margin(), label->margin(),
                                                                      label->margin(), label->margin()));

@@ -27,6 +27,7 @@
 #include "support/widget_run.h"
 
 using tessary::testing::find_child;
+using tessary::testing::seen_text;
 using tessary::testing::TempDir;
 using tessary::testing::when_modal;
 using tessary::testing::write_file;
@@ -44,15 +45,6 @@ fs::path make_picture(const fs::path& dir) {
   image.fill(Qt::red);
   if (!image.save(QString::fromStdString(picture.string()), "PNG")) qFatal("cannot write the test picture");
   return picture;
-}
-
-// What a reader sees of a text in the format a widget gives it.
-QString seen_text(const QString& text, Qt::TextFormat format) {
-  const bool rich = format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
-  if (!rich) return text;
-  QTextDocument document;
-  document.setHtml(text);
-  return document.toPlainText();
 }
 
 struct Seen {

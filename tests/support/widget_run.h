@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
@@ -68,6 +69,16 @@ inline void when_modal(std::function<void(QWidget*)> action) {
       if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
     }
   });
+}
+
+// What a reader sees of a text in the format a widget gives it: markup is read
+// as the text it shows.
+inline QString seen_text(const QString& text, Qt::TextFormat format) {
+  const bool rich = format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
+  if (!rich) return text;
+  QTextDocument document;
+  document.setHtml(text);
+  return document.toPlainText();
 }
 
 }  // namespace tessary::testing
