@@ -120,6 +120,7 @@ QStringList clipped_controls(QWidget* window, const QString& tag) {
   };
   look();
   for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+    if (tabs->window() != window) continue;  // a dialog's, not this window's
     const int current = tabs->currentIndex();
     for (int page = 0; page < tabs->count(); ++page) {
       tabs->setCurrentIndex(page);
