@@ -163,12 +163,27 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenRule{"guarded_nodes", "NodeGuard.xml",
                    "<Node_Guarding><row NodeID=\"5\" GuardTime=\"1000\" LifeTimeFactor=\"3\"/>"
                    "<row NodeID=\"200\" GuardTime=\"1000\" LifeTimeFactor=\"3\"/></Node_Guarding>",
-                   "NodeGuard.xml: Error in row 2!! Node ID must be between 1 and 127"},
+                   "NodeGuard.xml:2: Error in row 2!! Node ID must be between 1 and 127"},
         BrokenRule{"guarding_frames", "NodeGuard_CAN.xml",
                    "<NG_NMEA_2000_Frames><row Priority=\"6\" PGN=\"0x1FF01\" SourceAddress=\"1\"/>"
                    "<row PGN=\"0x2FFFF\"/></NG_NMEA_2000_Frames>",
                    "NodeGuard_CAN.xml: Error in NMEA 2000 Frame 2!! PGN must be between 0x00000 and 0x1FFFF"}),
     [](const ::testing::TestParamInfo<BrokenRule>& info) { return std::string(info.param.name); });
+
+// A broken rule of the node table names its row in both forms, like the other
+// tables; the frame lines name their line in the message only.
+TEST_F(CheckCommand, NodeGuardingRowInTextAndJson) {
+  write_file(conf_ / "NodeGuard.xml",
+             "<Node_Guarding><row NodeID=\"5\" GuardTime=\"1000\" LifeTimeFactor=\"3\"/>"
+             "<row NodeID=\"6\" GuardTime=\"0\" LifeTimeFactor=\"3\"/></Node_Guarding>");
+  const std::string rule = "Error in row 2!! Guard Time must be between 1 and 65535 ms";
+  EXPECT_EQ(check(), (std::vector<Finding>{{"NodeGuard.xml", 2, rule}}));
+  const Run text = run({path_utf8(conf_)});
+  EXPECT_EQ(text.code, 1);
+  EXPECT_EQ(text.out, "NodeGuard.xml:2: " + rule + "\n");
+  const Run json = run({"--json", path_utf8(conf_)});
+  EXPECT_EQ(json.out, "[\n  {\"file\": \"NodeGuard.xml\", \"row\": 2, \"message\": \"" + rule + "\"}\n]\n");
+}
 
 // Every bit rate the editor would rewrite is reported, whether its text is a
 // number outside the list or no number at all.
