@@ -43,7 +43,8 @@ class TableEditorDialog : public QDialog {
  protected:
   // Opens the editor on the configuration's files.
   virtual TableLoad open_editor() = 0;
-  // Shows or hides the columns for the device type just read.
+  // Shows or hides the columns for the device type just read; every column
+  // shows, fitted, when it is called.
   virtual void apply_layout() = 0;
   virtual bool check_editor() = 0;
   virtual WriteResult save_editor() = 0;

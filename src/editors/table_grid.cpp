@@ -140,6 +140,9 @@ void TableGrid::set_options(bool enter_moves_to_next_cell, bool double_click_aut
 }
 
 void TableGrid::fit_columns() {
+  // A hidden column has no width to fit or to read: every column shows until
+  // the device's layout hides some again.
+  for (int column = 1; column < model_.columnCount(); ++column) set_column_shown(column, true);
   resizeColumnsToContents();
   setColumnWidth(0, 36);
   for (int column = 1; column < model_.columnCount(); ++column) {

@@ -725,6 +725,36 @@ class WidgetTests : public QObject {
     rpdo->reject();
   }
 
+  // The serial layout's Mnemonic is its Ethernet width plus the widths the
+  // columns it hides have in the Ethernet layout.
+  void pdoSerialMnemonicTakesTheHiddenColumnsWidths() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    struct Case {
+      const char* name;
+      int mnemonic;
+      int ethernet_width;
+      std::vector<int> hidden;
+    };
+    for (const Case& c : {Case{"FDefine_TPDO", 9, 160, {5, 6, 7, 8}}, Case{"FDefine_RPDO", 6, 310, {4, 5}}}) {
+      auto* dialog = run.find<QDialog>(c.name);
+      auto* grid = dialog->findChild<TableGrid*>("sga");
+      write_file(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+      dialog->show();
+      QCOMPARE(grid->columnWidth(c.mnemonic), c.ethernet_width);
+      int hidden_widths = 0;
+      for (int column : c.hidden) hidden_widths += grid->columnWidth(column);
+      QVERIFY(hidden_widths > 0);
+      dialog->reject();
+      write_file(run.par_gen(), "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
+      for (int show = 0; show < 2; ++show) {  // the second show opens with the columns already hidden
+        dialog->show();
+        QCOMPARE(grid->columnWidth(c.mnemonic), c.ethernet_width + hidden_widths);
+        dialog->reject();
+      }
+    }
+  }
+
   void pdoLostFramesAreToldOnce() {
     TempDir dir;
     ConfigurationRun run(dir.path());
