@@ -231,6 +231,24 @@ class WidgetTests : public QObject {
     dialog->reject();
   }
 
+  // Two folders whose names differ only in case: the open one is preselected,
+  // not the first one that matches ignoring case.
+  void openConfigurationPreselectsTheExactName() {
+    TempDir dir;
+    for (const char* name : {"demo", "Demo"}) std::filesystem::create_directories(dir.path() / "PROJECTS" / name);
+    Run run(dir.path());
+    auto* dialog = run.find<TFOpenConf>("FOpenConf");
+    auto* list = dialog->findChild<QListWidget*>("ListBox1");
+    for (const char* open : {"demo", "Demo"}) {
+      run.state.workspace.open_configuration(open);
+      dialog->show();
+      QCOMPARE(list->count(), 2);
+      QCOMPARE(list->currentItem()->text(), QString(open));
+      QCOMPARE(dialog->Name_Conf(), std::string(open));
+      dialog->reject();
+    }
+  }
+
   void openConfigurationThroughTheMainWindow() {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "PROJECTS" / "Serial");
