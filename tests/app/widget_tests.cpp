@@ -785,6 +785,26 @@ class WidgetTests : public QObject {
     dialog->reject();
   }
 
+  // A Device_Type outside the list: the main window shows the serial device's
+  // six steps, the device Set Communication shows.
+  void outOfRangeDeviceTypeLaysOutAsTheSerialDevice() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    write_file(run.par_gen(), "<GeneralParameter><Device_Type>5</Device_Type></GeneralParameter>");
+    int shown_device = -2;
+    when_modal([&shown_device](QWidget* modal) {
+      shown_device = modal->findChild<QComboBox*>("CB_Select_Device")->currentIndex();
+      QTest::mouseClick(modal->findChild<QPushButton*>("Btn_Cancel"), Qt::LeftButton);
+    });
+    QTest::mouseClick(run.find<QPushButton>("Btn_Prm_Gen"), Qt::LeftButton);
+    QCOMPARE(shown_device, 0);
+    QCOMPARE(run.window.height(), 484);
+    QVERIFY(!run.visible("L_Step_7"));
+    QVERIFY(!run.visible("L_Step_8"));
+    QVERIFY(!run.visible("Btn_SDO_Client"));
+    QCOMPARE(run.window.Hardware_Type(), 0);
+  }
+
   void communicationDialogReLaysOutTheMainWindow() {
     TempDir dir;
     ConfigurationRun run(dir.path());
