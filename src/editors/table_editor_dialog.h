@@ -52,7 +52,7 @@ class TableEditorDialog : public QDialog {
   virtual std::filesystem::path table_file() const = 0;
   // The user changed a cell.
   virtual void cell_edited(int /*row*/, int /*column*/) {}
-  // Runs once the opened table is showing.
+  // Runs once the opened table is showing, from the event loop after the show.
   virtual void opened() {}
 
   // Header hints given for the displayed columns in display order: the hint of

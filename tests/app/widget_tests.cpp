@@ -780,9 +780,57 @@ class WidgetTests : public QObject {
           "<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"8\" Frame_J1939=\"4\" Start=\"1\"/></PDOJ1939>");
     auto* dialog = run.find<TFDefine_TPDO>("FDefine_TPDO");
     dialog->show();
+    QVERIFY(run.messages.shown.empty());  // it waits until the dialog is drawn
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     QCOMPARE(run.messages.shown.size(), size_t(1));
     QVERIFY(run.messages.shown[0].text.find("lost") != std::string::npos);
     dialog->reject();
+  }
+
+  // The notice comes once the editor is up as the modal window, so that it
+  // shows over the editor, not beside the main window; an unreadable frame file
+  // is told as such, as an error.
+  void pdoFrameNoticeShowsOverTheOpenEditor() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    struct Case {
+      const char* button;
+      const char* dialog;
+      const char* frame_file;
+    };
+    for (const Case& c : {Case{"Btn_Rec_TPDO", "FDefine_TPDO", "RCobDef.xml"},
+                          Case{"Btn_Tran_RPDO", "FDefine_RPDO", "TCobDef.xml"}}) {
+      const std::filesystem::path conf = run.state.workspace.conf_dir();
+      write_file(conf / c.frame_file, "<Frames><row");  // not well-formed
+      write_file(conf / (std::string(c.dialog) == "FDefine_TPDO" ? "TpdoJ1939.xml" : "pdoJ1939.xml"),
+                 "<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"8\" Frame_J1939=\"1\"/></PDOJ1939>");
+      run.messages.shown.clear();
+      bool before_drawn = true;
+      QString owner;
+      std::size_t told = 0;
+      // A timer of the running dialog cannot run another one, so the second look
+      // is a timer of its own.
+      QTimer::singleShot(0, [&] {
+        before_drawn = !run.messages.shown.empty();
+        QTimer::singleShot(0, [&] {
+          told = run.messages.shown.size();
+          QWidget* modal = QApplication::activeModalWidget();  // where QtMessages puts its boxes
+          if (modal == nullptr) return;
+          owner = modal->objectName();
+          if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        });
+      });
+      QTest::mouseClick(run.find<QPushButton>(c.button), Qt::LeftButton);
+      QVERIFY(!before_drawn);
+      QCOMPARE(owner, QString(c.dialog));
+      QCOMPARE(told, size_t(1));
+      QVERIFY(run.messages.shown[0].kind == RecordingMessages::Kind::Error);
+      const std::string& text = run.messages.shown[0].text;
+      QVERIFY2(text.starts_with(std::string(c.frame_file) + " cannot be read"), text.c_str());
+      QVERIFY2(text.find("Rows whose frame cell is empty for that reason: 1.") != std::string::npos, text.c_str());
+      QVERIFY2(text.find("deleted or disabled") == std::string::npos, text.c_str());
+    }
   }
 
   // A Device_Type outside the list: the main window shows the serial device's

@@ -274,12 +274,15 @@ TEST_F(CheckCommand, MalformedFile) {
   const std::string not_read =
       "could not be read: not well-formed XML (Error parsing start element tag at byte 31); the editor opens an "
       "empty table and the next OK replaces the file";
+  // The frames are gone because their file cannot be read, not because they
+  // were disabled or deleted.
   const std::string objects_dropped =
-      "1 server SDO object of TInfoCob.xml is not shown because the frame it belongs to is not in the list (row 1 "
-      "of TCobDef.xml: disabled or missing). OK will remove it from TInfoCob.xml.";
+      "1 server SDO object of TInfoCob.xml is not shown because the frame it belongs to is not in the list "
+      "(TCobDef.xml cannot be read). OK will remove it from TInfoCob.xml.";
   const std::string pdo_lost =
-      "1 row lost its NMEA 2000 frame (row 1): the transmit frame it referred to was deleted or disabled in the "
-      "transmit NMEA 2000 frames, so its frame cell is now empty. Select a frame for it before pressing OK.";
+      "TCobDef.xml cannot be read, so no NMEA 2000 frame is offered in this table. Rows whose frame cell is empty "
+      "for that reason: 1. OK accepts them only once a frame is selected, so repair or restore the frame file "
+      "first.";
   const std::string pdo_rule = "Error in row 1!! NMEA 2000 Frame must be selected";
   // The image builder's refusal of the same file is not repeated.
   EXPECT_EQ(check(), (std::vector<Finding>{{"TCobDef.xml", std::nullopt, not_read},
