@@ -11,7 +11,7 @@ namespace tessary {
 
 int read_type_hardware(const Workspace& workspace) {
   if (!workspace.has_open_configuration()) return kEthernetDevice;
-  return device_type_assuming_ethernet(workspace.files().par_gen);
+  return device_kind(device_type_assuming_ethernet(workspace.files().par_gen));
 }
 
 const Placement* MainWindowLayout::find(std::string_view name) const {

@@ -10,7 +10,8 @@ class Workspace;
 
 // The device type of the open configuration as the main window sees it: 1 (the
 // Ethernet device) when there is no ParGen.xml or no configuration is open, 0
-// when the file is damaged or has no Device_Type, else its Device_Type.
+// when the file is damaged or has no Device_Type, else the device kind of its
+// Device_Type (0 for a value outside the list, as Set Communication shows it).
 int read_type_hardware(const Workspace& workspace);
 
 // Where one control of the main window sits and whether it is shown.

@@ -247,7 +247,8 @@ class Checker {
                        "the editor opens an empty node table and the next OK replaces the file");
       } else {
         report_dropped_rows(files::kNodeGuard, NodeGuardingEditor::kNodesRoot, editor.table());
-        collect_check(files::kNodeGuard, [&editor] { return editor.check(); });
+        collect_check(files::kNodeGuard, [&editor] { return editor.check(); },
+                      [&editor] { return editor.failed_row(); });
       }
     }
     if (const std::optional<std::string>& frames = bytes(files::kNodeGuardFrames)) {

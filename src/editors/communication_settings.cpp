@@ -21,7 +21,7 @@ int index_in_list(int index, int count, int fallback) {
 GeneralParameters parameters_for_editing(const std::optional<GeneralParameters>& file) {
   const GeneralParameters defaults;
   GeneralParameters p = file.value_or(defaults);
-  p.device_type = index_in_list(p.device_type, 2, defaults.device_type);
+  p.device_type = device_kind(p.device_type);
   p.baud_rate_can = index_in_list(p.baud_rate_can, static_cast<int>(kBaudRates.size()), defaults.baud_rate_can);
   p.baud_canopen = index_in_list(p.baud_canopen, static_cast<int>(kBaudRates.size()), defaults.baud_canopen);
   p.sent_tpdo = index_in_list(p.sent_tpdo, 2, defaults.sent_tpdo);

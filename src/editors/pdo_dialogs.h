@@ -46,11 +46,14 @@ class PdoDialog : public TableEditorDialog {
     return editor_.open_files(files.par_gen, files.*frames_, files.*file_);
   }
   void apply_layout() override {
+    // The serial layout's Mnemonic takes the room of the columns it hides, so
+    // their widths are read while they still show: a hidden column has none.
+    const int mnemonic_width =
+        editor_.mnemonic_width([this](int position) { return grid()->columnWidth(position); });
     for (int position = 1; position < editor_.table().columns(); ++position) {
       grid()->set_column_shown(position, editor_.column_visible(position));
     }
-    grid()->setColumnWidth(Editor::kMnemonic,
-                           editor_.mnemonic_width([this](int position) { return grid()->columnWidth(position); }));
+    grid()->setColumnWidth(Editor::kMnemonic, mnemonic_width);
   }
   bool check_editor() override { return editor_.check(); }
   WriteResult save_editor() override { return editor_.save(table_file()); }

@@ -11,8 +11,10 @@
 #include "app/messages.h"
 #include "editors/frame_labels.h"
 #include "editors/table_model.h"
+#include "i18n/text_table.h"
 #include "model/file_io.h"
 #include "model/par_gen.h"
+#include "model/text_util.h"
 
 namespace tessary {
 
@@ -22,6 +24,9 @@ namespace tessary {
 // the Mnemonic width rule and saving.
 class PdoEditor : public TableEditor {
  public:
+  // The frame file cannot be read: no frame is offered; the rows that lost theirs.
+  static constexpr int kTextFramesUnreadable = 1420;
+  static constexpr int kTextFramesUnreadableRows = 1421;
   // Both PDO tables keep the frame in column 3.
   static constexpr int kFrameColumn = 3;
 
@@ -38,16 +43,33 @@ class PdoEditor : public TableEditor {
   int find_frame(std::int32_t number) const { return find_offered_frame(frames_, number); }
 
   // The rows whose stored frame is no longer offered and that therefore opened
-  // with an empty frame cell, and the message that tells the user so (empty
-  // when there are none).
+  // with an empty frame cell, and the message that tells the user so: that the
+  // frame file cannot be read when it cannot (then no frame is offered, lost
+  // rows or not), else that their frames were deleted or disabled (empty when
+  // no row lost its frame).
   const std::vector<int>& lost_frame_rows() const { return lost_frame_rows_; }
-  std::string lost_frame_message() const { return lost_frames_message(lost_frame_rows_, frame_kind_); }
-  // Shows that message the first time it is called in an opening that has lost
-  // frames; true when it was shown.
+  std::string lost_frame_message() const {
+    if (frames_load_ == TableLoad::Unreadable) {
+      std::string message = with_values(text_table()[kTextFramesUnreadable], {std::string(frame_file_)});
+      if (!lost_frame_rows_.empty()) {
+        message += " " + with_values(text_table()[kTextFramesUnreadableRows], {number_list(lost_frame_rows_)});
+      }
+      return message;
+    }
+    return lost_frames_message(lost_frame_rows_, frame_kind_);
+  }
+  // Shows that message the first time it is called in an opening that has one,
+  // as an error when the frame file cannot be read; true when it was shown.
   bool report_lost_frames() {
-    if (lost_frame_rows_.empty() || lost_frames_reported_) return false;
+    if (lost_frames_reported_) return false;
+    const std::string message = lost_frame_message();
+    if (message.empty()) return false;
     lost_frames_reported_ = true;
-    messages().information(lost_frame_message());
+    if (frames_load_ == TableLoad::Unreadable) {
+      messages().error(message);
+    } else {
+      messages().information(message);
+    }
     return true;
   }
 
@@ -68,11 +90,13 @@ class PdoEditor : public TableEditor {
   }
 
  protected:
-  // frame_kind names the frames in the lost-frame message ("receive" or "transmit").
+  // frame_kind names the frames in the lost-frame message ("receive" or
+  // "transmit"), frame_file the file they come from.
   PdoEditor(TableModel table, Texts texts, std::vector<std::string>& row_clipboard, const TextTable& text_table,
-            Messages& messages, std::string_view frame_kind, int mnemonic_width)
+            Messages& messages, std::string_view frame_kind, std::string_view frame_file, int mnemonic_width)
       : TableEditor(std::move(table), texts, row_clipboard, text_table, messages),
         frame_kind_(frame_kind),
+        frame_file_(frame_file),
         mnemonic_width_(mnemonic_width) {}
 
   // The first steps of an opening: the device type (a missing settings file
@@ -93,6 +117,7 @@ class PdoEditor : public TableEditor {
 
  private:
   std::string_view frame_kind_;
+  std::string_view frame_file_;
   int mnemonic_width_;
   int hard_type_ = 0;
   TableLoad frames_load_ = TableLoad::NoFile;

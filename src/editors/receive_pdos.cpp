@@ -4,6 +4,7 @@
 
 #include "app/messages.h"
 #include "i18n/text_table.h"
+#include "model/configuration_files.h"
 #include "model/integer_text.h"
 #include "model/par_gen.h"
 #include "model/table_file.h"
@@ -46,7 +47,7 @@ std::optional<std::int32_t> direct_form_position(const std::string& frame_cell) 
 ReceivePdosEditor::ReceivePdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
                                      Messages& messages)
     : PdoEditor(TableModel(kRows, receive_pdo_columns({}), kCobId, TableModel::KeyRule::TrimmedEmpty),
-                {1026, 1031, 1009}, row_clipboard, texts, messages, "transmit", kMnemonicWidth) {}
+                {1026, 1031, 1009}, row_clipboard, texts, messages, "transmit", files::kTransmitFrames, kMnemonicWidth) {}
 
 void ReceivePdosEditor::reset() {
   // A fresh table also takes the offered frames as the frame column's items.

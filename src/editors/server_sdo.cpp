@@ -32,15 +32,6 @@ constexpr const char* kByteAttributes[] = {"B1", "B2", "B3", "B4"};
 
 constexpr int kTextBytesNotInFrame = 1406;
 
-std::string number_list(const std::vector<int>& numbers) {
-  std::string text;
-  for (const int number : numbers) {
-    if (!text.empty()) text += ", ";
-    text += std::to_string(number);
-  }
-  return text;
-}
-
 const char* plural(std::size_t count, const char* one, const char* many) { return count == 1 ? one : many; }
 
 }  // namespace
@@ -195,7 +186,10 @@ std::vector<ServerSdoEditor::Notice> ServerSdoEditor::notices() const {
                        object_file +
                        plural(count, " is not shown because the frame it belongs to is not in the list",
                               " are not shown because the frames they belong to are not in the list");
-    if (!report_.dropped_frame_rows.empty()) {
+    if (report_.frames == TableLoad::Unreadable) {
+      // No frame is listed at all: the rows were not disabled or deleted.
+      text += std::string(" (") + kind_.frame_file + " cannot be read)";
+    } else if (!report_.dropped_frame_rows.empty()) {
       text += std::string(" (") + plural(report_.dropped_frame_rows.size(), "row ", "rows ") +
               number_list(report_.dropped_frame_rows) + " of " + kind_.frame_file + ": disabled or missing)";
     }

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include "app/messages.h"
 #include "app/qt_text.h"
@@ -268,7 +269,10 @@ void ServerSdoDialog::FormShow() {
     messages_.error("The file " + std::string(editor_.kind().frame_file) +
                     " could not be read, so no frames are listed.");
   }
-  editor_.show_open_notices();
+  // What the opening lost shows over the dialog, once the event loop has drawn it.
+  QTimer::singleShot(0, this, [this] {
+    if (isVisible()) editor_.show_open_notices();
+  });
 }
 
 void ServerSdoDialog::Aggiorna_Lista_Frame() {

@@ -1,6 +1,7 @@
 #include "editors/table_editor_dialog.h"
 
 #include <QPushButton>
+#include <QTimer>
 
 #include "app/messages.h"
 #include "app/qt_text.h"
@@ -99,7 +100,11 @@ void TableEditorDialog::FormShow() {
                     " could not be read. The table starts empty; OK will replace the file.");
   }
   editor_->report_rows_not_shown(path_utf8(table_file().filename()));
-  opened();
+  // Once the event loop has drawn the dialog, so that the notice shows over it
+  // rather than beside the main window.
+  QTimer::singleShot(0, this, [this] {
+    if (isVisible()) opened();
+  });
 }
 
 void TableEditorDialog::Btn_OKClick() {

@@ -43,7 +43,8 @@ class TableEditorDialog : public QDialog {
  protected:
   // Opens the editor on the configuration's files.
   virtual TableLoad open_editor() = 0;
-  // Shows or hides the columns for the device type just read.
+  // Shows or hides the columns for the device type just read; every column
+  // shows, fitted, when it is called.
   virtual void apply_layout() = 0;
   virtual bool check_editor() = 0;
   virtual WriteResult save_editor() = 0;
@@ -51,7 +52,7 @@ class TableEditorDialog : public QDialog {
   virtual std::filesystem::path table_file() const = 0;
   // The user changed a cell.
   virtual void cell_edited(int /*row*/, int /*column*/) {}
-  // Runs once the opened table is showing.
+  // Runs once the opened table is showing, from the event loop after the show.
   virtual void opened() {}
 
   // Header hints given for the displayed columns in display order: the hint of

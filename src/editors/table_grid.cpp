@@ -140,22 +140,15 @@ void TableGrid::set_options(bool enter_moves_to_next_cell, bool double_click_aut
 }
 
 void TableGrid::fit_columns() {
-  // A hidden column is not sized by Qt: columns hidden for the other device
-  // kind are shown while sizing, so that they fit their header once a device
-  // switch shows them.
-  QList<int> hidden;
-  for (int column = 1; column < model_.columnCount(); ++column) {
-    if (isColumnHidden(column)) {
-      hidden << column;
-      setColumnHidden(column, false);
-    }
-  }
+  // A hidden column has no width to fit or to read: every column shows until
+  // the device's layout hides some again, so a column that a device switch
+  // shows later fits its header too.
+  for (int column = 1; column < model_.columnCount(); ++column) set_column_shown(column, true);
   resizeColumnsToContents();
   setColumnWidth(0, 36);
   for (int column = 1; column < model_.columnCount(); ++column) {
     if (columnWidth(column) < 70) setColumnWidth(column, 70);
   }
-  for (const int column : hidden) setColumnHidden(column, true);
 }
 
 void TableGrid::widen_to_headers(int first, int last) {

@@ -59,7 +59,8 @@ class TableGrid : public QTableView {
   // Hides or shows a data column; its cells stay in the table.
   void set_column_shown(int position, bool shown) { setColumnHidden(position, !shown); }
 
-  // Fits every column to its header and cells, the number column narrow.
+  // Shows every column and fits it to its header and cells, the number column
+  // narrow; the device's layout hides columns afterwards.
   void fit_columns();
   // Widens the columns first..last that are narrower than their header text.
   void widen_to_headers(int first, int last);

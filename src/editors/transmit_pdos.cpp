@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 #include "i18n/text_table.h"
+#include "model/configuration_files.h"
 #include "model/integer_text.h"
 #include "model/par_gen.h"
 #include "model/table_file.h"
@@ -38,7 +39,7 @@ bool within(const std::string& text, std::int32_t low, std::int32_t high) {
 TransmitPdosEditor::TransmitPdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
                                        Messages& messages)
     : PdoEditor(TableModel(kRows, transmit_pdo_columns({}), kCobId, TableModel::KeyRule::TrimmedEmpty), {934, 942, 909},
-                row_clipboard, texts, messages, "receive", kMnemonicWidth) {}
+                row_clipboard, texts, messages, "receive", files::kReceiveFrames, kMnemonicWidth) {}
 
 void TransmitPdosEditor::reset() {
   // A fresh table also takes the offered frames as the frame column's items.

@@ -636,9 +636,13 @@ constexpr EnglishEntry kEnglishEntries[] = {
            "dropped by OK."},
     {1406, "The copied object takes frame bytes %1, but the selected frame has only %2 data bytes: those byte "
            "lists are set to None."},
+    // A PDO editor whose frame file cannot be read, 1420 and 1421
+    {1420, "%1 cannot be read, so no NMEA 2000 frame is offered in this table."},
+    {1421, "Rows whose frame cell is empty for that reason: %1. OK accepts them only once a frame is selected, "
+           "so repair or restore the frame file first."},
 };
 
-constexpr std::size_t kEnglishTextCount = 579;
+constexpr std::size_t kEnglishTextCount = 581;
 static_assert(std::size(kEnglishEntries) == kEnglishTextCount);
 
 constexpr bool indices_ascending_and_in_range() {

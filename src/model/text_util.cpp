@@ -60,4 +60,13 @@ void sort_ignoring_case(std::vector<std::string>& names) {
   });
 }
 
+std::string number_list(const std::vector<int>& numbers) {
+  std::string text;
+  for (const int number : numbers) {
+    if (!text.empty()) text += ", ";
+    text += std::to_string(number);
+  }
+  return text;
+}
+
 }  // namespace tessary

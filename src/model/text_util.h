@@ -22,4 +22,7 @@ std::string to_upper_ascii(std::string_view text);
 // fixed order, so a listing is the same on every run.
 void sort_ignoring_case(std::vector<std::string>& names);
 
+// The numbers in decimal, separated by ", " (row lists in messages).
+std::string number_list(const std::vector<int>& numbers);
+
 }  // namespace tessary

@@ -57,6 +57,10 @@ std::vector<std::string> list_configurations(const std::filesystem::path& projec
 }
 
 int find_configuration(const std::vector<std::string>& names, std::string_view current) {
+  // On a case-sensitive file system "demo" and "Demo" are two configurations.
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == current) return static_cast<int>(i);
+  }
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (iequals(names[i], current)) return static_cast<int>(i);
   }

@@ -28,7 +28,8 @@ int create_configuration(Workspace& workspace, const std::string& name);
 // The configuration folders under PROJECTS, sorted without regard to case.
 std::vector<std::string> list_configurations(const std::filesystem::path& projects_dir);
 
-// Index of the first name equal to current, ignoring case; -1 when none is.
+// Index of the name equal to current; when none is, of the first one equal to
+// it ignoring case; -1 when none is.
 int find_configuration(const std::vector<std::string>& names, std::string_view current);
 
 }  // namespace tessary

@@ -108,6 +108,11 @@ TEST(ReadTypeHardware, FollowsTheOpenConfiguration) {
   EXPECT_EQ(read_type_hardware(workspace), 1);
   std::ofstream(par_gen) << "<GeneralParameter";
   EXPECT_EQ(read_type_hardware(workspace), 0);  // damaged
+  // Values outside the list are the serial device, as Set Communication shows them.
+  for (const char* outside : {"5", "-1", "2"}) {
+    std::ofstream(par_gen) << "<GeneralParameter><Device_Type>" << outside << "</Device_Type></GeneralParameter>";
+    EXPECT_EQ(read_type_hardware(workspace), 0) << outside;
+  }
 }
 
 }  // namespace

@@ -227,6 +227,8 @@ class SdoWidgetTests : public QObject {
           R"(</RInfoCob>)");
     TFDefine_Server_SDO_Read dialog(plant.state, plant.messages);
     dialog.show();
+    QVERIFY(plant.messages.shown.empty());  // told once the dialog is drawn
+    QCoreApplication::processEvents();
     const std::vector<std::string> errors = texts_of(plant.messages, Kind::Error);
     const std::vector<std::string> notes = texts_of(plant.messages, Kind::Information);
     QCOMPARE(errors.size(), std::size_t{1});
@@ -292,6 +294,7 @@ class SdoWidgetTests : public QObject {
     std::filesystem::create_directory(plant.files().server_sdo_write);  // cannot be replaced by a file
     TFDefine_Server_SDO_Write dialog(plant.state, plant.messages);
     dialog.show();
+    QCoreApplication::processEvents();
     QCOMPARE(texts_of(plant.messages, Kind::Error).size(), std::size_t{1});  // TInfoCob.xml could not be read
     plant.messages.shown.clear();
     find<QPushButton>(&dialog, "Btn_OK")->click();

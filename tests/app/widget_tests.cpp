@@ -231,6 +231,24 @@ class WidgetTests : public QObject {
     dialog->reject();
   }
 
+  // Two folders whose names differ only in case: the open one is preselected,
+  // not the first one that matches ignoring case.
+  void openConfigurationPreselectsTheExactName() {
+    TempDir dir;
+    for (const char* name : {"demo", "Demo"}) std::filesystem::create_directories(dir.path() / "PROJECTS" / name);
+    Run run(dir.path());
+    auto* dialog = run.find<TFOpenConf>("FOpenConf");
+    auto* list = dialog->findChild<QListWidget*>("ListBox1");
+    for (const char* open : {"demo", "Demo"}) {
+      run.state.workspace.open_configuration(open);
+      dialog->show();
+      QCOMPARE(list->count(), 2);
+      QCOMPARE(list->currentItem()->text(), QString(open));
+      QCOMPARE(dialog->Name_Conf(), std::string(open));
+      dialog->reject();
+    }
+  }
+
   void openConfigurationThroughTheMainWindow() {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "PROJECTS" / "Serial");
@@ -725,6 +743,36 @@ class WidgetTests : public QObject {
     rpdo->reject();
   }
 
+  // The serial layout's Mnemonic is its Ethernet width plus the widths the
+  // columns it hides have in the Ethernet layout.
+  void pdoSerialMnemonicTakesTheHiddenColumnsWidths() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    struct Case {
+      const char* name;
+      int mnemonic;
+      int ethernet_width;
+      std::vector<int> hidden;
+    };
+    for (const Case& c : {Case{"FDefine_TPDO", 9, 160, {5, 6, 7, 8}}, Case{"FDefine_RPDO", 6, 310, {4, 5}}}) {
+      auto* dialog = run.find<QDialog>(c.name);
+      auto* grid = dialog->findChild<TableGrid*>("sga");
+      write_file(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
+      dialog->show();
+      QCOMPARE(grid->columnWidth(c.mnemonic), c.ethernet_width);
+      int hidden_widths = 0;
+      for (int column : c.hidden) hidden_widths += grid->columnWidth(column);
+      QVERIFY(hidden_widths > 0);
+      dialog->reject();
+      write_file(run.par_gen(), "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
+      for (int show = 0; show < 2; ++show) {  // the second show opens with the columns already hidden
+        dialog->show();
+        QCOMPARE(grid->columnWidth(c.mnemonic), c.ethernet_width + hidden_widths);
+        dialog->reject();
+      }
+    }
+  }
+
   void pdoLostFramesAreToldOnce() {
     TempDir dir;
     ConfigurationRun run(dir.path());
@@ -732,9 +780,77 @@ class WidgetTests : public QObject {
           "<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"8\" Frame_J1939=\"4\" Start=\"1\"/></PDOJ1939>");
     auto* dialog = run.find<TFDefine_TPDO>("FDefine_TPDO");
     dialog->show();
+    QVERIFY(run.messages.shown.empty());  // it waits until the dialog is drawn
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     QCOMPARE(run.messages.shown.size(), size_t(1));
     QVERIFY(run.messages.shown[0].text.find("lost") != std::string::npos);
     dialog->reject();
+  }
+
+  // The notice comes once the editor is up as the modal window, so that it
+  // shows over the editor, not beside the main window; an unreadable frame file
+  // is told as such, as an error.
+  void pdoFrameNoticeShowsOverTheOpenEditor() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    struct Case {
+      const char* button;
+      const char* dialog;
+      const char* frame_file;
+    };
+    for (const Case& c : {Case{"Btn_Rec_TPDO", "FDefine_TPDO", "RCobDef.xml"},
+                          Case{"Btn_Tran_RPDO", "FDefine_RPDO", "TCobDef.xml"}}) {
+      const std::filesystem::path conf = run.state.workspace.conf_dir();
+      write_file(conf / c.frame_file, "<Frames><row");  // not well-formed
+      write_file(conf / (std::string(c.dialog) == "FDefine_TPDO" ? "TpdoJ1939.xml" : "pdoJ1939.xml"),
+                 "<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"8\" Frame_J1939=\"1\"/></PDOJ1939>");
+      run.messages.shown.clear();
+      bool before_drawn = true;
+      QString owner;
+      std::size_t told = 0;
+      // A timer of the running dialog cannot run another one, so the second look
+      // is a timer of its own.
+      QTimer::singleShot(0, [&] {
+        before_drawn = !run.messages.shown.empty();
+        QTimer::singleShot(0, [&] {
+          told = run.messages.shown.size();
+          QWidget* modal = QApplication::activeModalWidget();  // where QtMessages puts its boxes
+          if (modal == nullptr) return;
+          owner = modal->objectName();
+          if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        });
+      });
+      QTest::mouseClick(run.find<QPushButton>(c.button), Qt::LeftButton);
+      QVERIFY(!before_drawn);
+      QCOMPARE(owner, QString(c.dialog));
+      QCOMPARE(told, size_t(1));
+      QVERIFY(run.messages.shown[0].kind == RecordingMessages::Kind::Error);
+      const std::string& text = run.messages.shown[0].text;
+      QVERIFY2(text.starts_with(std::string(c.frame_file) + " cannot be read"), text.c_str());
+      QVERIFY2(text.find("Rows whose frame cell is empty for that reason: 1.") != std::string::npos, text.c_str());
+      QVERIFY2(text.find("deleted or disabled") == std::string::npos, text.c_str());
+    }
+  }
+
+  // A Device_Type outside the list: the main window shows the serial device's
+  // six steps, the device Set Communication shows.
+  void outOfRangeDeviceTypeLaysOutAsTheSerialDevice() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    write_file(run.par_gen(), "<GeneralParameter><Device_Type>5</Device_Type></GeneralParameter>");
+    int shown_device = -2;
+    when_modal([&shown_device](QWidget* modal) {
+      shown_device = modal->findChild<QComboBox*>("CB_Select_Device")->currentIndex();
+      QTest::mouseClick(modal->findChild<QPushButton*>("Btn_Cancel"), Qt::LeftButton);
+    });
+    QTest::mouseClick(run.find<QPushButton>("Btn_Prm_Gen"), Qt::LeftButton);
+    QCOMPARE(shown_device, 0);
+    QCOMPARE(run.window.height(), 484);
+    QVERIFY(!run.visible("L_Step_7"));
+    QVERIFY(!run.visible("L_Step_8"));
+    QVERIFY(!run.visible("Btn_SDO_Client"));
+    QCOMPARE(run.window.Hardware_Type(), 0);
   }
 
   void communicationDialogReLaysOutTheMainWindow() {

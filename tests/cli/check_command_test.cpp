@@ -163,12 +163,27 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenRule{"guarded_nodes", "NodeGuard.xml",
                    "<Node_Guarding><row NodeID=\"5\" GuardTime=\"1000\" LifeTimeFactor=\"3\"/>"
                    "<row NodeID=\"200\" GuardTime=\"1000\" LifeTimeFactor=\"3\"/></Node_Guarding>",
-                   "NodeGuard.xml: Error in row 2!! Node ID must be between 1 and 127"},
+                   "NodeGuard.xml:2: Error in row 2!! Node ID must be between 1 and 127"},
         BrokenRule{"guarding_frames", "NodeGuard_CAN.xml",
                    "<NG_NMEA_2000_Frames><row Priority=\"6\" PGN=\"0x1FF01\" SourceAddress=\"1\"/>"
                    "<row PGN=\"0x2FFFF\"/></NG_NMEA_2000_Frames>",
                    "NodeGuard_CAN.xml: Error in NMEA 2000 Frame 2!! PGN must be between 0x00000 and 0x1FFFF"}),
     [](const ::testing::TestParamInfo<BrokenRule>& info) { return std::string(info.param.name); });
+
+// A broken rule of the node table names its row in both forms, like the other
+// tables; the frame lines name their line in the message only.
+TEST_F(CheckCommand, NodeGuardingRowInTextAndJson) {
+  write_file(conf_ / "NodeGuard.xml",
+             "<Node_Guarding><row NodeID=\"5\" GuardTime=\"1000\" LifeTimeFactor=\"3\"/>"
+             "<row NodeID=\"6\" GuardTime=\"0\" LifeTimeFactor=\"3\"/></Node_Guarding>");
+  const std::string rule = "Error in row 2!! Guard Time must be between 1 and 65535 ms";
+  EXPECT_EQ(check(), (std::vector<Finding>{{"NodeGuard.xml", 2, rule}}));
+  const Run text = run({path_utf8(conf_)});
+  EXPECT_EQ(text.code, 1);
+  EXPECT_EQ(text.out, "NodeGuard.xml:2: " + rule + "\n");
+  const Run json = run({"--json", path_utf8(conf_)});
+  EXPECT_EQ(json.out, "[\n  {\"file\": \"NodeGuard.xml\", \"row\": 2, \"message\": \"" + rule + "\"}\n]\n");
+}
 
 // Every bit rate the editor would rewrite is reported, whether its text is a
 // number outside the list or no number at all.
@@ -259,12 +274,15 @@ TEST_F(CheckCommand, MalformedFile) {
   const std::string not_read =
       "could not be read: not well-formed XML (Error parsing start element tag at byte 31); the editor opens an "
       "empty table and the next OK replaces the file";
+  // The frames are gone because their file cannot be read, not because they
+  // were disabled or deleted.
   const std::string objects_dropped =
-      "1 server SDO object of TInfoCob.xml is not shown because the frame it belongs to is not in the list (row 1 "
-      "of TCobDef.xml: disabled or missing). OK will remove it from TInfoCob.xml.";
+      "1 server SDO object of TInfoCob.xml is not shown because the frame it belongs to is not in the list "
+      "(TCobDef.xml cannot be read). OK will remove it from TInfoCob.xml.";
   const std::string pdo_lost =
-      "1 row lost its NMEA 2000 frame (row 1): the transmit frame it referred to was deleted or disabled in the "
-      "transmit NMEA 2000 frames, so its frame cell is now empty. Select a frame for it before pressing OK.";
+      "TCobDef.xml cannot be read, so no NMEA 2000 frame is offered in this table. Rows whose frame cell is empty "
+      "for that reason: 1. OK accepts them only once a frame is selected, so repair or restore the frame file "
+      "first.";
   const std::string pdo_rule = "Error in row 1!! NMEA 2000 Frame must be selected";
   // The image builder's refusal of the same file is not repeated.
   EXPECT_EQ(check(), (std::vector<Finding>{{"TCobDef.xml", std::nullopt, not_read},

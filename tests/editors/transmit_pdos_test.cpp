@@ -207,6 +207,34 @@ TEST(TransmitPdo, ExtraRowsAndUnreadableFile) {
 
 // ---------------------------------------------------------------- lost frames
 
+// A frame file that cannot be read offers no frame: that is what the user is
+// told, as an error, also when no row lost a frame.
+TEST(TransmitPdo, UnreadableFrameFileIsToldAsSuch) {
+  const std::string unreadable = "RCobDef.xml cannot be read, so no NMEA 2000 frame is offered in this table.";
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"rows_lost", pdo_file({R"(<row COB-ID="1" Frame_J1939="1"/>)", R"(<row COB-ID="2"/>)",
+                              R"(<row COB-ID="3" Frame_J1939="3"/>)"}),
+       unreadable + " Rows whose frame cell is empty for that reason: 1, 3. OK accepts them only once a frame is "
+                    "selected, so repair or restore the frame file first."},
+      {"no_rows", std::nullopt, unreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bench bench(kEthernet, std::string("<Receive_Frames><row"), c.file);
+    EXPECT_EQ(bench.editor.lost_frame_message(), c.message);
+    EXPECT_TRUE(bench.editor.report_lost_frames());
+    EXPECT_FALSE(bench.editor.report_lost_frames());
+    ASSERT_EQ(bench.messages.shown.size(), 1u);
+    EXPECT_EQ(bench.messages.shown[0].kind, testing::RecordingMessages::Kind::Error);
+    EXPECT_EQ(bench.messages.shown[0].text, c.message);
+  }
+}
+
 TEST(TransmitPdo, LostFramesAreReportedOncePerOpening) {
   const std::string file = pdo_file({R"(<row COB-ID="1" Frame_J1939="2"/>)", R"(<row COB-ID="2" Frame_J1939="3"/>)",
                                      R"(<row COB-ID="3" Frame_J1939="5"/>)", R"(<row COB-ID="4" Frame_J1939="9"/>)"});

@@ -32,7 +32,7 @@ void expect_english_except(const TextTable& table, int changed_index, std::strin
 // ---------------------------------------------------------------------------
 // Built-in English table
 
-TEST(EnglishTextsTest, HoldsExactly579TextsAndFillers) {
+TEST(EnglishTextsTest, HoldsExactly581TextsAndFillers) {
   const auto& english = english_texts();
   ASSERT_EQ(english.size(), 1500u);
   int texts = 0;
@@ -40,25 +40,26 @@ TEST(EnglishTextsTest, HoldsExactly579TextsAndFillers) {
     ASSERT_FALSE(text.empty());
     if (text != kFiller) ++texts;
   }
-  EXPECT_EQ(texts, 579);
+  EXPECT_EQ(texts, 581);
 }
 
-// Inside each block of one hundred the texts take the first indices without a
-// gap and the rest of the block is fillers; a text typed at a wrong index shows
-// up here.
+// Inside each block of one hundred (or of span indices, where a block holds
+// runs of texts apart) the texts take the first indices without a gap and the
+// rest of the block is fillers; a text typed at a wrong index shows up here.
 TEST(EnglishTextsTest, EachBlockIsTextsThenFillers) {
   struct Block {
     int first;
     int texts;
+    int span = 100;
   };
   const Block blocks[] = {
       {0, 45},    {100, 11},  {200, 8},   {300, 22},  {400, 85},
       {500, 49},  {600, 51},  {700, 41},  {800, 43},  {900, 43},
-      {1000, 37}, {1100, 42}, {1200, 55}, {1300, 40}, {1400, 7},
+      {1000, 37}, {1100, 42}, {1200, 55}, {1300, 40}, {1400, 7, 20}, {1420, 2, 80},
   };
   const auto& english = english_texts();
   for (const Block& block : blocks) {
-    for (int i = block.first; i < block.first + 100; ++i) {
+    for (int i = block.first; i < block.first + block.span; ++i) {
       const bool is_text = i < block.first + block.texts;
       EXPECT_EQ(english[static_cast<std::size_t>(i)] != kFiller, is_text) << "index " << i;
     }

@@ -99,5 +99,15 @@ TEST(ConfigurationList, FindIgnoresCase) {
   EXPECT_EQ(find_configuration({}, "Plant"), -1);
 }
 
+TEST(ConfigurationList, FindPrefersTheExactName) {
+  // Listed without regard to case, so "Demo" may come before or after "demo".
+  for (const std::vector<std::string>& names :
+       {std::vector<std::string>{"demo", "Demo"}, std::vector<std::string>{"Demo", "demo"}}) {
+    EXPECT_EQ(names[static_cast<std::size_t>(find_configuration(names, "Demo"))], "Demo");
+    EXPECT_EQ(names[static_cast<std::size_t>(find_configuration(names, "demo"))], "demo");
+    EXPECT_EQ(find_configuration(names, "DEMO"), 0);
+  }
+}
+
 }  // namespace
 }  // namespace tessary
