@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <utility>
 
 #include "app/qt_text.h"
 
@@ -231,9 +232,14 @@ void TableGrid::move_to_next_cell() {
 void TableGrid::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (enter && enter_moves_) {
-    // An open cell editor hands Enter on to the grid and then closes, and
-    // closeEditor moves on: moving here too would skip a cell.
-    if (state() != EditingState) move_to_next_cell();
+    // An open cell editor hands Enter on to the grid before it ends the edit:
+    // the move waits for the edit's end (closeEditor), so that one Enter moves
+    // one cell and the text lands in the cell it was typed in.
+    if (state() == EditingState) {
+      move_after_edit_ = true;
+    } else {
+      move_to_next_cell();
+    }
     event->accept();  // Enter is used up even where the cursor cannot move
     return;
   }
@@ -260,11 +266,11 @@ void TableGrid::replace_current_text(const QString& text) {
 }
 
 void TableGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-  // Enter in an open cell editor ends the edit; with the option on it also moves on.
-  QTableView::closeEditor(editor, enter_moves_ && hint == QAbstractItemDelegate::SubmitModelCache
-                                      ? QAbstractItemDelegate::NoHint
-                                      : hint);
-  if (enter_moves_ && hint == QAbstractItemDelegate::SubmitModelCache) move_to_next_cell();
+  // Only the end of an edit by Enter moves on; a click into another row also
+  // ends the edit with SubmitModelCache, and the cursor is already there.
+  const bool move = std::exchange(move_after_edit_, false) && hint == QAbstractItemDelegate::SubmitModelCache;
+  QTableView::closeEditor(editor, hint);
+  if (move) move_to_next_cell();
 }
 
 void TableGrid::updateGeometries() {

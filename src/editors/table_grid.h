@@ -95,6 +95,7 @@ class TableGrid : public QTableView {
   TableGridModel model_;
   QTableView* numbers_ = nullptr;
   bool enter_moves_ = false;
+  bool move_after_edit_ = false;  // Enter reached the grid while a cell was being edited
   bool auto_size_ = false;
 };
 
