@@ -27,6 +27,21 @@ namespace {
 const char* kSerial = "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>";
 const char* kEthernet = "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>";
 
+// A transmit frame file: the first row's protocol fields as given, then a
+// single frame, both enabled.
+std::string two_frames(const std::string& first_fields) {
+  return "<Receive_Frames><row Enable=\"Y\" Priority=\"6\" New_PGN=\"1\" ID_DEV=\"1\" " + first_fields +
+         "/><row Enable=\"Y\" Priority=\"6\" New_PGN=\"2\" ID_DEV=\"1\" Protocol=\"None\" Num_Bytes=\"8\"/>"
+         "</Receive_Frames>";
+}
+
+// A run over a new workspace whose ParGen.xml names the device kind.
+struct DeviceRun {
+  explicit DeviceRun(const std::string& settings) : run(dir.path()) { write_file(run.par_gen(), settings); }
+  TempDir dir;
+  ConfigurationRun run;
+};
+
 // The kinds of cell an Enter can follow.
 enum class Edit { Typed, Picked, Toggled };
 
@@ -42,6 +57,12 @@ struct Editor {
     grid->model()->setData(grid->model()->index(row - 1, column), text, Qt::EditRole);
   }
   void go(int row, int column) const { grid->setCurrentIndex(grid->model()->index(row - 1, column)); }
+  // Opens the cell's editor, as a double-click does.
+  QWidget* edit(int row, int column) const {
+    go(row, column);
+    grid->edit(grid->currentIndex());
+    return grid->indexWidget(grid->currentIndex());
+  }
 
   QDialog* dialog;
   TableGrid* grid;
@@ -98,23 +119,21 @@ class TableGridWidgetTests : public QObject {
     QFETCH(QString, value);
     QFETCH(bool, jump);
     QFETCH(int, landing);
-    TempDir dir;
-    ConfigurationRun run(dir.path());
-    write_file(run.par_gen(), settings.toStdString());
+    DeviceRun device(settings.toStdString());
+    ConfigurationRun& run = device.run;
     write_file(run.state.workspace.files().receive_frames,
                "<Receive_Frames><row Enable=\"Y\" New_PGN=\"0x1F805\" ID_DEV=\"10\"/></Receive_Frames>");
     run.state.settings.enable_jump_field_tables = jump;
     Editor editor(run, dialog.toLatin1().constData(), grid.toLatin1().constData());
     TableGrid* cells = editor.grid;
     const QModelIndex index = cells->model()->index(1, column);  // row 2
-    cells->setCurrentIndex(index);
 
     if (edit == Edit::Toggled) {
+      editor.go(2, column);
       QTest::keyClick(cells, Qt::Key_Space);
       QTest::keyClick(cells, Qt::Key_Return);
     } else {
-      cells->edit(index);
-      QWidget* open = cells->indexWidget(index);
+      QWidget* open = editor.edit(2, column);
       QVERIFY(open != nullptr);
       if (edit == Edit::Typed) {
         QTest::keyClicks(open, value);
@@ -141,15 +160,11 @@ class TableGridWidgetTests : public QObject {
   }
 
   void leavingAnEditForAnotherRowLandsThere() {
-    TempDir dir;
-    ConfigurationRun run(dir.path());
-    write_file(run.par_gen(), kSerial);
+    DeviceRun device(kSerial);
+    ConfigurationRun& run = device.run;
     run.state.settings.enable_jump_field_tables = true;
     Editor editor(run, "FTransmitNMEA2000", "ACG_Transmit");
-    const QModelIndex priority = editor.grid->model()->index(1, 2);
-    editor.grid->setCurrentIndex(priority);
-    editor.grid->edit(priority);
-    QTest::keyClicks(editor.grid->indexWidget(priority), "3");
+    QTest::keyClicks(editor.edit(2, 2), "3");
     editor.go(5, 2);  // as a click there does
     QCoreApplication::processEvents();
     QCOMPARE(editor.cell(2, 2), QString("3"));
@@ -158,24 +173,17 @@ class TableGridWidgetTests : public QObject {
   }
 
   void pickingNoneAppliesBeforeTheCellIsLeft() {
-    TempDir dir;
-    ConfigurationRun run(dir.path());
-    write_file(run.par_gen(), kEthernet);
+    DeviceRun device(kEthernet);
+    ConfigurationRun& run = device.run;
     write_file(run.state.workspace.files().transmit_frames,
-               "<Receive_Frames>"
-               "<row Enable=\"Y\" Priority=\"6\" New_PGN=\"1\" ID_DEV=\"1\" Protocol=\"Fast Packet\" Num_Bytes=\"20\"/>"
-               "<row Enable=\"Y\" Priority=\"6\" New_PGN=\"2\" ID_DEV=\"1\" Protocol=\"None\" Num_Bytes=\"8\"/>"
-               "</Receive_Frames>");
+               two_frames("Protocol=\"Fast Packet\" Num_Bytes=\"20\""));
     Editor editor(run, "FTransmitNMEA2000", "ACG_Transmit");
     QCOMPARE(editor.cell(2, 8), QString("20"));
-    const QModelIndex protocol = editor.grid->model()->index(0, 6);
-    editor.grid->setCurrentIndex(protocol);
-    editor.grid->edit(protocol);
-    auto* list = qobject_cast<QComboBox*>(editor.grid->indexWidget(protocol));
+    auto* list = qobject_cast<QComboBox*>(editor.edit(1, 6));
     QVERIFY(list != nullptr);
     list->setCurrentIndex(list->findText("None"));
     emit list->activated(list->currentIndex());
-    QVERIFY(editor.grid->indexWidget(protocol) != nullptr);  // still in the cell
+    QVERIFY(editor.grid->indexWidget(editor.grid->currentIndex()) != nullptr);  // still in the cell
     QCOMPARE(editor.cell(1, 6), QString("None"));
     QCOMPARE(editor.cell(1, 7), QString("8"));
     QCOMPARE(editor.cell(2, 8), QString("8"));
@@ -183,9 +191,8 @@ class TableGridWidgetTests : public QObject {
   }
 
   void theNumberColumnStaysWhenScrollingRight() {
-    TempDir dir;
-    ConfigurationRun run(dir.path());
-    write_file(run.par_gen(), kEthernet);
+    DeviceRun device(kEthernet);
+    ConfigurationRun& run = device.run;
     Editor editor(run, "FTransmitNMEA2000", "ACG_Transmit");
     TableGrid* grid = editor.grid;
     grid->resize(360, grid->height());  // narrower than its columns
@@ -212,9 +219,8 @@ class TableGridWidgetTests : public QObject {
   }
 
   void aCheckErrorSelectsAndShowsItsRow() {
-    TempDir dir;
-    ConfigurationRun run(dir.path());
-    write_file(run.par_gen(), kEthernet);
+    DeviceRun device(kEthernet);
+    ConfigurationRun& run = device.run;
     Editor editor(run, "FTransmitNMEA2000", "ACG_Transmit");
     for (int row = 1; row <= 60; ++row) {
       editor.set(row, 2, "6");
@@ -253,14 +259,10 @@ class TableGridWidgetTests : public QObject {
     QFETCH(int, column);
     QFETCH(bool, paste);
     QFETCH(QString, after);
-    TempDir dir;
-    ConfigurationRun run(dir.path());
-    write_file(run.par_gen(), kEthernet);
+    DeviceRun device(kEthernet);
+    ConfigurationRun& run = device.run;
     write_file(run.state.workspace.files().transmit_frames,
-               "<Receive_Frames>"
-               "<row Enable=\"Y\" Priority=\"6\" New_PGN=\"1\" Protocol=\"None\" Num_Bytes=\"8\" Mnemonic=\"Pump\"/>"
-               "<row Enable=\"Y\" Priority=\"6\" New_PGN=\"2\" Protocol=\"None\" Num_Bytes=\"8\"/>"
-               "</Receive_Frames>");
+               two_frames("Protocol=\"None\" Num_Bytes=\"8\" Mnemonic=\"Pump\""));
     Editor editor(run, "FTransmitNMEA2000", "ACG_Transmit");
     QGuiApplication::clipboard()->setText("12\r\nsecond line");
     editor.go(1, column);
@@ -280,9 +282,8 @@ class TableGridWidgetTests : public QObject {
   }
 
   void escapeAndCloseAskOnlyWhenSomethingChanged() {
-    TempDir dir;
-    ConfigurationRun run(dir.path());
-    write_file(run.par_gen(), kEthernet);
+    DeviceRun device(kEthernet);
+    ConfigurationRun& run = device.run;
     const std::string question = run.state.texts[tessary::kTextExitWithoutSaving];
     Editor editor(run, "FTransmitNMEA2000", "ACG_Transmit");
 
@@ -301,10 +302,7 @@ class TableGridWidgetTests : public QObject {
     editor.dialog->show();
     editor.set(1, 13, "Pump");
     // Escape in an open cell editor only ends that edit.
-    const QModelIndex cell = editor.grid->model()->index(1, 13);
-    editor.grid->setCurrentIndex(cell);
-    editor.grid->edit(cell);
-    QTest::keyClick(editor.grid->indexWidget(cell), Qt::Key_Escape);
+    QTest::keyClick(editor.edit(2, 13), Qt::Key_Escape);
     QVERIFY(editor.dialog->isVisible());
     QVERIFY(run.messages.shown.empty());
 
