@@ -282,7 +282,8 @@ void TableGrid::place_number_column() {
   if (numbers_ == nullptr) return;  // the base class lays out before the constructor made it
   numbers_->setColumnWidth(0, columnWidth(0));
   numbers_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
-  numbers_->setGeometry(frameWidth(), frameWidth(), columnWidth(0), horizontalHeader()->height() + viewport()->height());
+  const int height = horizontalHeader()->height() + viewport()->height();
+  numbers_->setGeometry(frameWidth(), frameWidth(), columnWidth(0), height);
   numbers_->verticalScrollBar()->setValue(verticalScrollBar()->value());
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QAbstractItemDelegate>
 #include <QStringList>
 #include <QTableView>
 #include <functional>
