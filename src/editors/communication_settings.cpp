@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/messages.h"
 #include "i18n/text_table.h"
 #include "model/device_type.h"
 #include "model/file_io.h"
@@ -91,6 +92,10 @@ CommunicationLayout communication_layout(int device_type, const std::array<bool,
   layout.client_width = 312;
   layout.client_height = bottom + 54;
   return layout;
+}
+
+bool may_discard_changes(bool changed, const TextTable& texts, Messages& messages) {
+  return !changed || messages.ask(texts[kTextExitWithoutSaving]);
 }
 
 }  // namespace tessary

@@ -9,11 +9,17 @@
 
 namespace tessary {
 
+class Messages;
 class TextTable;
 
 // Texts of the communication settings checks.
 inline constexpr int kTextExitWithoutSaving = 484;
 inline constexpr int kTextSettingsUnreadable = 1403;
+
+// Before a window drops what the user changed in it: true when nothing changed
+// or the user answers Yes to text 484. Set Communication and the table editors
+// ask the same question.
+bool may_discard_changes(bool changed, const TextTable& texts, Messages& messages);
 
 // What a window shows when ParGen.xml is there but cannot be read (no access, a
 // folder, a link loop), so that the default settings stand in for it without

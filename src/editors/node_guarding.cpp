@@ -35,6 +35,15 @@ NodeGuardingEditor::NodeGuardingEditor(const TextTable& texts, Messages& message
   for (int k = 0; k < kFrames; ++k) frames_[static_cast<std::size_t>(k)] = default_frame(k);
 }
 
+void NodeGuardingEditor::mark_opened() {
+  opened_cells_ = table_.cells();
+  opened_frames_ = frames_;
+}
+
+bool NodeGuardingEditor::changed_since_opened() const {
+  return table_.cells() != opened_cells_ || frames_ != opened_frames_;
+}
+
 NodeGuardFrame NodeGuardingEditor::default_frame(int line) {
   return NodeGuardFrame{6, "0x0000" + std::to_string(line + 1), "0", ""};
 }

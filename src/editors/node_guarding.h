@@ -62,6 +62,11 @@ class NodeGuardingEditor {
   std::array<NodeGuardFrame, kFrames>& frames() { return frames_; }
   const std::array<NodeGuardFrame, kFrames>& frames() const { return frames_; }
 
+  // The node table and frame lines as the opening shows them; a value typed back
+  // to its text is no change.
+  void mark_opened();
+  bool changed_since_opened() const;
+
   // The header hints of columns 1 to 4.
   std::vector<std::string> header_hints() const;
 
@@ -93,6 +98,8 @@ class NodeGuardingEditor {
   Messages& messages_;
   TableModel table_;
   std::array<NodeGuardFrame, kFrames> frames_;
+  std::vector<std::string> opened_cells_;
+  std::array<NodeGuardFrame, kFrames> opened_frames_;
   mutable int failed_row_ = 0;
   int rows_not_shown_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "app/messages.h"
 #include "app/qt_text.h"
 #include "app/startup.h"
+#include "editors/table_editor_dialog.h"
 #include "editors/table_grid.h"
 
 namespace tessary {
@@ -57,6 +58,7 @@ TFDefine_NodeGuard::TFDefine_NodeGuard(AppState& state, Messages& messages, QWid
                : QString();
   });
   connect(&sga_->grid_model(), &TableGridModel::cellEdited, this, [this] { sga_->grid_model().refresh(); });
+  ask_before_discarding(this, [this] { return editor_.changed_since_opened(); }, state_.texts, messages_);
 
   auto* panel = new QFrame(this);
   panel->setObjectName("P_NG_Frames");
@@ -141,6 +143,7 @@ void TFDefine_NodeGuard::showEvent(QShowEvent* event) {
 void TFDefine_NodeGuard::FormShow() {
   const ConfigurationFiles& files = state_.workspace.files();
   const NodeGuardingLoad load = editor_.open_files(files.node_guard, files.node_guard_frames);
+  editor_.mark_opened();
   sga_->set_options(state_.settings.enable_jump_field_tables, state_.settings.double_click_auto_size);
   sga_->grid_model().refresh();
   sga_->setCurrentIndex(sga_->grid_model().index(0, NodeGuardingEditor::kNodeId));

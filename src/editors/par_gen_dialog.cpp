@@ -391,7 +391,7 @@ void TFParGen::Btn_OKClick() {
 }
 
 void TFParGen::Btn_CancelClick() {
-  if (is_change_ && !messages_.ask(state_.texts[kTextExitWithoutSaving])) return;
+  if (!may_discard_changes(is_change_, state_.texts, messages_)) return;
   reject();
 }
 

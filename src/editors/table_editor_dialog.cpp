@@ -1,5 +1,6 @@
 #include "editors/table_editor_dialog.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -13,7 +14,39 @@ namespace tessary {
 namespace {
 constexpr const char* kButtons[6] = {"Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow"};
 constexpr int kHeight = 337;
+
+// Watches a dialog for Escape (also when a child passes it on) and for its close.
+class DiscardQuestion : public QObject {
+ public:
+  DiscardQuestion(QDialog* dialog, std::function<bool()> may_close)
+      : QObject(dialog), dialog_(dialog), may_close_(std::move(may_close)) {
+    dialog->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool escape =
+        event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    // A hidden dialog has nothing to drop.
+    if ((escape || event->type() == QEvent::Close) && dialog_->isVisible() && !may_close_()) {
+      event->ignore();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QDialog* dialog_;
+  std::function<bool()> may_close_;
+};
+
 }  // namespace
+
+void ask_before_discarding(QDialog* dialog, std::function<bool()> changed, const TextTable& texts,
+                           Messages& messages) {
+  new DiscardQuestion(dialog, [changed = std::move(changed), &texts, &messages] {
+    return may_discard_changes(changed(), texts, messages);
+  });
+}
 
 TableEditorDialog::TableEditorDialog(const char* object_name, int width, Texts texts, AppState& state,
                                      Messages& messages, QWidget* parent)
@@ -44,6 +77,7 @@ void TableEditorDialog::attach(TableEditor& editor, const char* grid_name) {
     cell_edited(row, column);
     grid_->grid_model().refresh();
   });
+  ask_before_discarding(this, [this] { return editor_->changed_since_opened(); }, state_.texts, messages_);
 
   QPushButton* buttons[6];
   for (int i = 0; i < 6; ++i) {
@@ -100,6 +134,7 @@ void TableEditorDialog::FormShow() {
                     " could not be read. The table starts empty; OK will replace the file.");
   }
   editor_->report_rows_not_shown(path_utf8(table_file().filename()));
+  editor_->mark_opened();
   // Once the event loop has drawn the dialog, so that the notice shows over it
   // rather than beside the main window.
   QTimer::singleShot(0, this, [this] {

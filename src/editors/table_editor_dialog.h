@@ -15,6 +15,13 @@ namespace tessary {
 
 struct AppState;
 class Messages;
+class TextTable;
+
+// Escape and the window's close drop what the user changed since the opening,
+// so both ask text 484 first when changed() says so; No keeps the window open.
+// The Cancel button, whose caption says it exits without saving, does not ask.
+void ask_before_discarding(QDialog* dialog, std::function<bool()> changed, const TextTable& texts,
+                           Messages& messages);
 
 // What the receive frame, transmit frame and PDO dialogs share: the title, the
 // grid over the editor's table, OK and Cancel, the four row buttons, the table

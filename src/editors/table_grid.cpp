@@ -1,10 +1,14 @@
 #include "editors/table_grid.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <utility>
 
 #include "app/qt_text.h"
 
@@ -24,6 +28,10 @@ class ListDelegate : public QStyledItemDelegate {
     }
     auto* list = new QComboBox(parent);
     for (const std::string& item : table_.column(index.column()).items) list->addItem(qs(item));
+    // A pick goes into the cell at once, so that its rules (the transmit frames'
+    // "None") apply before the cell is left.
+    auto* self = const_cast<ListDelegate*>(this);
+    connect(list, &QComboBox::activated, self, [self, list] { emit self->commitData(list); });
     return list;
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -129,9 +137,40 @@ TableGrid::TableGrid(TableModel& table, QWidget* parent) : QTableView(parent), m
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
   verticalHeader()->setDefaultSectionSize(22);
-  connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
+  // Pixel steps, so that the first data column can scroll out from under the
+  // number column rather than a whole column at a time.
+  setHorizontalScrollMode(ScrollPerPixel);
+  setVerticalScrollMode(ScrollPerPixel);
+  const auto fit_on_double_click = [this](int section) {
     if (auto_size_) resizeColumnToContents(section);
+  };
+  connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, fit_on_double_click);
+
+  // The number column: a view of column 0 alone over the grid's own, sharing
+  // the model and the selection, scrolled up and down with the grid.
+  numbers_ = new QTableView(this);
+  numbers_->setObjectName("number_column");
+  numbers_->setModel(&model_);
+  numbers_->setSelectionModel(selectionModel());
+  numbers_->setFocusPolicy(Qt::NoFocus);
+  numbers_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  numbers_->setFrameShape(QFrame::NoFrame);
+  numbers_->verticalHeader()->hide();
+  numbers_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+  numbers_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  numbers_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  numbers_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  numbers_->setVerticalScrollMode(ScrollPerPixel);
+  for (int column = 1; column < model_.columnCount(); ++column) numbers_->setColumnHidden(column, true);
+  viewport()->stackUnder(numbers_);
+  connect(verticalScrollBar(), &QAbstractSlider::valueChanged, numbers_->verticalScrollBar(),
+          &QAbstractSlider::setValue);
+  connect(numbers_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+          &QAbstractSlider::setValue);
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
+    if (section == 0) place_number_column();
   });
+  connect(numbers_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, fit_on_double_click);
 }
 
 void TableGrid::set_options(bool enter_moves_to_next_cell, bool double_click_auto_size) {
@@ -165,8 +204,19 @@ int TableGrid::current_row() const {
 void TableGrid::go_to_row(int row, int column) {
   if (row < 1 || row > model_.rowCount()) return;
   if (column < 1) column = std::max(currentIndex().column(), 1);
-  setCurrentIndex(model_.index(row - 1, column));
-  scrollTo(currentIndex());
+  const QModelIndex index = model_.index(row - 1, column);
+  setCurrentIndex(index);
+  selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(index);
+  setFocus();
+}
+
+void TableGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QTableView::scrollTo(index, hint);
+  if (!index.isValid() || index.column() < 1) return;
+  // A data cell lying under the number column is not in view yet.
+  const int covered = columnWidth(0) - columnViewportPosition(index.column());
+  if (covered > 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - covered);
 }
 
 void TableGrid::move_to_next_cell() {
@@ -192,19 +242,59 @@ void TableGrid::move_to_next_cell() {
 void TableGrid::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (enter && enter_moves_) {
-    move_to_next_cell();
+    // An open cell editor hands Enter on to the grid before it ends the edit:
+    // the move waits for the edit's end (closeEditor), so that one Enter moves
+    // one cell and the text lands in the cell it was typed in.
+    if (state() == EditingState) {
+      move_after_edit_ = true;
+    } else {
+      move_to_next_cell();
+    }
     event->accept();  // Enter is used up even where the cursor cannot move
+    return;
+  }
+  if (event->matches(QKeySequence::Paste)) {
+    // One cell takes one line: a copied spreadsheet cell ends in a line break.
+    QString line = QGuiApplication::clipboard()->text().section(QLatin1Char('\n'), 0, 0);
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    replace_current_text(line);
+    event->accept();
+    return;
+  }
+  if (event->matches(QKeySequence::Delete)) {
+    replace_current_text(QString());
+    event->accept();
     return;
   }
   QTableView::keyPressEvent(event);
 }
 
+void TableGrid::replace_current_text(const QString& text) {
+  const QModelIndex index = currentIndex();
+  if (!index.isValid() || index.column() < 1 || model_.table().column(index.column()).kind != CellKind::Text) return;
+  model_.setData(index, text, Qt::EditRole);
+}
+
 void TableGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-  // Enter in an open cell editor ends the edit; with the option on it also moves on.
-  QTableView::closeEditor(editor, enter_moves_ && hint == QAbstractItemDelegate::SubmitModelCache
-                                      ? QAbstractItemDelegate::NoHint
-                                      : hint);
-  if (enter_moves_ && hint == QAbstractItemDelegate::SubmitModelCache) move_to_next_cell();
+  // Only the end of an edit by Enter moves on; a click into another row also
+  // ends the edit with SubmitModelCache, and the cursor is already there.
+  const bool move = std::exchange(move_after_edit_, false) && hint == QAbstractItemDelegate::SubmitModelCache;
+  QTableView::closeEditor(editor, hint);
+  if (move) move_to_next_cell();
+}
+
+void TableGrid::updateGeometries() {
+  QTableView::updateGeometries();
+  place_number_column();
+}
+
+void TableGrid::place_number_column() {
+  if (numbers_ == nullptr) return;  // the base class lays out before the constructor made it
+  numbers_->setColumnWidth(0, columnWidth(0));
+  numbers_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+  const int height = horizontalHeader()->height() + viewport()->height();
+  numbers_->setGeometry(frameWidth(), frameWidth(), columnWidth(0), height);
+  numbers_->verticalScrollBar()->setValue(verticalScrollBar()->value());
 }
 
 }  // namespace tessary

@@ -26,6 +26,7 @@ class TableGridModel : public QAbstractTableModel {
   void set_header_hint(std::function<QString(int position)> hint) { header_hint_ = std::move(hint); }
   // Every cell may have changed (a row command, a new opening).
   void refresh();
+  const TableModel& table() const { return table_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -47,7 +48,9 @@ class TableGridModel : public QAbstractTableModel {
 
 // The grid of a table editor, with the table options of the program settings:
 // Enter moving to the next cell, and a double-click on a header fitting the
-// column to its content.
+// column to its content. The number column stays in view when the grid scrolls
+// right: a second view showing only column 0 lies over it. Ctrl+V pastes the
+// clipboard's text into the current text cell and Delete empties it.
 class TableGrid : public QTableView {
   Q_OBJECT
 
@@ -69,19 +72,32 @@ class TableGrid : public QTableView {
   int current_row() const;
   // Moves the cursor to a row (from 1; 0 leaves it where it is) and into a data
   // column, or with 0 into the data column it is in (the first one when it is
-  // in none), and shows it.
+  // in none); the row is selected, scrolled into view and the grid takes the
+  // focus, so that the user sees the row a check named.
   void go_to_row(int row, int column = 0);
   // Moves the cursor to the next displayed data cell, or to the first one of the
   // next row (of row 1 after the last row).
   void move_to_next_cell();
 
+  // The view that keeps the number column in place.
+  QTableView* number_column() const { return numbers_; }
+
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  void updateGeometries() override;
 
  private:
+  // Puts the text into the current cell when the user may type there.
+  void replace_current_text(const QString& text);
+  void place_number_column();
+
   TableGridModel model_;
+  QTableView* numbers_ = nullptr;
   bool enter_moves_ = false;
+  bool move_after_edit_ = false;  // Enter reached the grid while a cell was being edited
   bool auto_size_ = false;
 };
 

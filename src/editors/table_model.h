@@ -87,6 +87,9 @@ class TableModel {
   // A row is in use when a cell that is not a check box holds more than blanks.
   bool row_in_use(int r) const;
 
+  // Every data cell, row by row.
+  const std::vector<std::string>& cells() const { return cells_; }
+
  private:
   std::size_t index(int row, int column) const;
 
@@ -118,6 +121,10 @@ class TableEditor {
 
   // A new opening of the editor: nothing copied in it yet.
   void start_opening() { do_copy_ = false; }
+  // The table as the opening shows it, once it is loaded; changed_since_opened
+  // compares with it, so a cell typed back to its text is no change.
+  void mark_opened() { opened_cells_ = table_.cells(); }
+  bool changed_since_opened() const { return table_.cells() != opened_cells_; }
   bool do_copy() const { return do_copy_; }
 
   // The row commands on row r (1..R). They return true when the table changed.
@@ -163,6 +170,7 @@ class TableEditor {
   const TextTable& text_table_;
   Messages& messages_;
   bool do_copy_ = false;
+  std::vector<std::string> opened_cells_;
   mutable int failed_row_ = 0;
   int rows_not_shown_ = 0;
 };
