@@ -13,7 +13,7 @@ class TextTable;
 
 // Texts of the communication settings checks.
 inline constexpr int kTextExitWithoutSaving = 484;
-inline constexpr int kTextSettingsUnreadable = 1403;
+inline constexpr int kTextSettingsUnreadable = 1454;
 
 // What a window shows when ParGen.xml is there but cannot be read (no access, a
 // folder, a link loop), so that the default settings stand in for it without

@@ -66,6 +66,7 @@ constexpr int kFieldWidth = 160;
 constexpr int kFieldHeight = 21;
 constexpr int kButtonWidth = 127;
 constexpr int kButtonHeight = 28;
+constexpr int kTextFramesUnreadable = 1474;
 
 const QColor kGreen(0xC0, 0xDC, 0xC0);
 const QColor kLightCyan(0xE0, 0xFF, 0xFF);
@@ -265,8 +266,7 @@ void ServerSdoDialog::FormShow() {
   }
   // Say so before OK can rewrite the object file without what was left out.
   if (report.frames == TableLoad::Unreadable) {
-    messages_.error("The file " + std::string(editor_.kind().frame_file) +
-                    " could not be read, so no frames are listed.");
+    messages_.error(with_values(state_.texts[kTextFramesUnreadable], {editor_.kind().frame_file}));
   }
   editor_.show_open_notices();
 }

@@ -12,6 +12,7 @@ namespace tessary {
 namespace {
 constexpr const char* kButtons[6] = {"Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow"};
 constexpr int kHeight = 337;
+constexpr int kTextTableUnreadable = 1471;
 }  // namespace
 
 TableEditorDialog::TableEditorDialog(const char* object_name, int width, Texts texts, AppState& state,
@@ -95,8 +96,7 @@ void TableEditorDialog::FormShow() {
   }
   if (load == TableLoad::Unreadable) {
     // Say so before OK can replace the damaged file.
-    messages_.error("The file " + path_utf8(table_file()) +
-                    " could not be read. The table starts empty; OK will replace the file.");
+    messages_.error(with_values(state_.texts[kTextTableUnreadable], {path_utf8(table_file())}));
   }
   editor_->report_rows_not_shown(path_utf8(table_file().filename()));
   opened();

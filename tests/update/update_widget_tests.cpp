@@ -487,7 +487,7 @@ class UpdateWidgetTests : public QObject {
         d.execute();
         QCOMPARE(d.messages.shown.size(), std::size_t{1});
         QCOMPARE(d.messages.shown[0].kind, RecordingMessages::Kind::Error);
-        QVERIFY(d.messages.shown[0].text.starts_with(w.state.texts[1338] + "\n"));
+        QVERIFY(d.messages.shown[0].text.starts_with(w.state.texts[1452] + "\n"));
         QVERIFY(d.echo.hosts.empty());
         QVERIFY(w.runs().empty());
         QCOMPARE(d.result(), QStringLiteral("The updater was not started."));
@@ -516,7 +516,7 @@ class UpdateWidgetTests : public QObject {
                                         "ICMP datagram socket: Operation not permitted"};
     d.set_address("127", "0", "0", "1");
     d.execute();
-    QCOMPARE(d.messages.texts(), Args{w.state.texts[1339] + "\nICMP datagram socket: Operation not permitted"});
+    QCOMPARE(d.messages.texts(), Args{w.state.texts[1453] + "\nICMP datagram socket: Operation not permitted"});
     QCOMPARE(d.messages.shown[0].kind, RecordingMessages::Kind::Error);
     QCOMPARE(d.dialog.ping_res(), 0);
     QVERIFY(w.runs().empty());
