@@ -42,6 +42,8 @@ constexpr int kFirstVersionCheck = 60 * 1000;
 constexpr int kLaterVersionChecks = 2 * 60 * 60 * 1000;
 constexpr int kRetryVersionCheck = 1000;
 
+constexpr int kTextEdsNotWritten = 1490;
+
 constexpr const char* kStepButtons[] = {
     "Btn_Prm_Gen",  "Btn_Receive_NMEA", "Btn_Rec_SDO",    "Btn_Rec_TPDO",
     "Btn_Transmit_NMEA", "Btn_Tran_SDO", "Btn_Tran_RPDO", "Btn_SDO_Client",
@@ -357,7 +359,10 @@ void TFTessaryFirmWare::Create_EDS() {
   // The writer follows the device type exactly as the steps do.
   if (const eds::EdsResult written = eds::write_eds(state_.workspace.conf_dir(), file, eds::local_date_time);
       !written) {
-    messages_.error(written.error);
+    // The refusal of objects defined twice is said whole in the user's language;
+    // other failures quote a file or the system's reason after a lead text.
+    messages_.error(written.clashes.empty() ? state_.texts[kTextEdsNotWritten] + "\n" + written.error
+                                            : eds::describe_sdo_clashes(written.clashes, state_.texts));
   }
 }
 

@@ -674,9 +674,20 @@ constexpr EnglishEntry kEnglishEntries[] = {
            "will remove them from %1."},
     {1480, " (row %1 of %2: disabled or missing)"},
     {1481, " (rows %1 of %2: disabled or missing)"},
+    // the EDS step
+    {1482, "The EDS was not written: a CANopen tool rejects two objects with the same index and sub-index. "
+           "Defined more than once:"},
+    {1483, "index 0x%1 sub-index %2 (%3)"},
+    {1484, "read and write object"},
+    {1485, "%1 read object"},
+    {1486, "%1 read objects"},
+    {1487, "%1 write object"},
+    {1488, "%1 write objects"},
+    {1489, "; and %1 more"},
+    {1490, "The EDS file was not written:"},
 };
 
-constexpr std::size_t kEnglishTextCount = 603;
+constexpr std::size_t kEnglishTextCount = 612;
 static_assert(std::size(kEnglishEntries) == kEnglishTextCount);
 
 constexpr bool indices_ascending_and_in_range() {

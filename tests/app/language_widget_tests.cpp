@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QtTest>
 #include <filesystem>
@@ -158,6 +160,34 @@ class LanguageWidgetTests : public QObject {
     for (const std::string& message : run.messages.texts()) found = found || message == expected;
     QVERIFY2(found, expected.c_str());
     shown->reject();
+  }
+
+  // The EDS step names objects defined twice in the user's language, and leads
+  // other failures with a text of its own.
+  void edsRefusalsAreTranslated() {
+    TempDir dir;
+    LanguageRun run(dir.path(), "Italiano");
+    const tessary::ConfigurationFiles& files = run.state.workspace.files();
+    const std::string object = R"(<row NrPdo="1" Index="0x2000" SubIndex="1" Dimension="0"/>)";
+    write_file(files.server_sdo_read, "<DefineSDOServerRecJ1939>" + object + "</DefineSDOServerRecJ1939>");
+    write_file(files.server_sdo_write, "<DefineSDOServerTraJ1939>" + object + "</DefineSDOServerTraJ1939>");
+    const auto save_eds = [&] {
+      run.messages.shown.clear();
+      when_modal([](QWidget* modal) {
+        modal->findChild<QLineEdit*>("fileNameEdit")->setText("Plant.eds");
+        QMetaObject::invokeMethod(modal, "accept");
+      });
+      run.find<QPushButton>("Btn_EDS_File")->click();
+      return run.messages.texts();
+    };
+    QCOMPARE(save_eds(), std::vector<std::string>{
+                             "Il file EDS non è stato scritto: uno strumento CANopen rifiuta due oggetti con lo stesso "
+                             "indice e sottoindice. Definiti più di una volta: indice 0x2000 sottoindice 1 (oggetto in "
+                             "lettura e in scrittura)."});
+    write_file(files.server_sdo_write, "<damaged");
+    const std::vector<std::string> said = save_eds();
+    QCOMPARE(said.size(), std::size_t{1});
+    QVERIFY2(said[0].starts_with("Il file EDS non è stato scritto:\n"), said[0].c_str());
   }
 };
 
