@@ -71,5 +71,18 @@ TEST(EnglishLanguageFileTest, LoadsAsTheBuiltInTexts) {
   EXPECT_EQ(table.version(), "1.0");
 }
 
+// The shipped languages: English can be chosen again after Italiano.
+TEST(EnglishLanguageFileTest, ChoosingEnglishAfterItalianoGivesTheEnglishTexts) {
+  TextTable table;
+  const std::filesystem::path shipped = kEnglishFile.parent_path();
+  ASSERT_EQ(table.select_language(shipped, "Italiano"), "Italiano");
+  ASSERT_NE(table.at(20), english_texts()[20]);
+  EXPECT_EQ(table.select_language(shipped, "English"), "English");
+  for (int index = 0; index < TextTable::kSize; ++index) {
+    ASSERT_EQ(table.at(index), english_texts()[static_cast<std::size_t>(index)]) << "entry " << index;
+  }
+  EXPECT_EQ(table.version(), "1.0");  // read from English.lng
+}
+
 }  // namespace
 }  // namespace tessary
