@@ -196,7 +196,9 @@ std::string describe_sdo_clashes(const std::vector<SdoPairClash>& clashes, const
     text += i == 0 ? " " : "; ";
     text += with_values(texts[kTextClash], {hex_text(clash.index, 4), std::to_string(clash.sub), objects});
   }
-  if (clashes.size() > kListed) text += with_values(texts[kTextMoreClashes], {std::to_string(clashes.size() - kListed)});
+  if (clashes.size() > kListed) {
+    text += with_values(texts[kTextMoreClashes], {std::to_string(clashes.size() - kListed)});
+  }
   text += ".";
   return text;
 }

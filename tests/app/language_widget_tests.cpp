@@ -73,15 +73,13 @@ class LanguageWidgetTests : public QObject {
   Q_OBJECT
 
  private slots:
-  void languages_data() {
+  // Every window's title is its caption and nothing more (no program name
+  // appended); the main window's and the About box's are not translated.
+  void windowTitlesAreTheirCaptions_data() {
     QTest::addColumn<QString>("language");
     QTest::newRow("English") << "English";
     QTest::newRow("Italiano") << "Italiano";
   }
-
-  // Every window's title is its caption and nothing more (no program name
-  // appended); the main window's and the About box's are not translated.
-  void windowTitlesAreTheirCaptions_data() { languages_data(); }
   void windowTitlesAreTheirCaptions() {
     QFETCH(QString, language);
     TempDir dir;
@@ -105,7 +103,9 @@ class LanguageWidgetTests : public QObject {
       boot->Set_Lang();
       QCOMPARE(boot->windowTitle(), text(texts, caption));
     }
-    if (language == "Italiano") QCOMPARE(run.find<QDialog>("FParGen")->windowTitle(), QStringLiteral("Imposta comunicazione"));
+    if (language == "Italiano") {
+      QCOMPARE(run.find<QDialog>("FParGen")->windowTitle(), QStringLiteral("Imposta comunicazione"));
+    }
   }
 
   // Qt's own button captions would stay English.
@@ -181,9 +181,9 @@ class LanguageWidgetTests : public QObject {
       return run.messages.texts();
     };
     QCOMPARE(save_eds(), std::vector<std::string>{
-                             "Il file EDS non è stato scritto: uno strumento CANopen rifiuta due oggetti con lo stesso "
-                             "indice e sottoindice. Definiti più di una volta: indice 0x2000 sottoindice 1 (oggetto in "
-                             "lettura e in scrittura)."});
+                             "Il file EDS non è stato scritto: uno strumento CANopen rifiuta due oggetti con lo "
+                             "stesso indice e sottoindice. Definiti più di una volta: indice 0x2000 sottoindice 1 "
+                             "(oggetto in lettura e in scrittura)."});
     write_file(files.server_sdo_write, "<damaged");
     const std::vector<std::string> said = save_eds();
     QCOMPARE(said.size(), std::size_t{1});
