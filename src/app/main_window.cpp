@@ -43,6 +43,7 @@ constexpr int kLaterVersionChecks = 2 * 60 * 60 * 1000;
 constexpr int kRetryVersionCheck = 1000;
 
 constexpr int kTextEdsNotWritten = 1490;
+constexpr int kTextImageNotWritten = 1491;
 
 constexpr const char* kStepButtons[] = {
     "Btn_Prm_Gen",  "Btn_Receive_NMEA", "Btn_Rec_SDO",    "Btn_Rec_TPDO",
@@ -338,14 +339,15 @@ void TFTessaryFirmWare::Open_Project() {
 }
 
 void TFTessaryFirmWare::Update_Device() {
+  // The reasons quote files, rows and the system's words after a lead text.
   const LoadedConfiguration loaded = load_configuration_bytes(state_.workspace.conf_dir());
   if (!loaded.error.empty()) {
-    messages_.error(loaded.error);
+    messages_.error(state_.texts[kTextImageNotWritten] + "\n" + loaded.error);
     return;
   }
   const ImageBuild build = build_device_image(loaded.files);
   if (const WriteResult written = write_image_files(state_.workspace.image_dir(), build); !written) {
-    messages_.error(written.error);
+    messages_.error(state_.texts[kTextImageNotWritten] + "\n" + written.error);
     return;
   }
   boot_->Form_Type = read_type_hardware(state_.workspace);

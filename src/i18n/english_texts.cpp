@@ -685,9 +685,11 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {1488, "%1 write objects"},
     {1489, "; and %1 more"},
     {1490, "The EDS file was not written:"},
+    // the device image step
+    {1491, "The device image was not written:"},
 };
 
-constexpr std::size_t kEnglishTextCount = 612;
+constexpr std::size_t kEnglishTextCount = 613;
 static_assert(std::size(kEnglishEntries) == kEnglishTextCount);
 
 constexpr bool indices_ascending_and_in_range() {

@@ -189,6 +189,16 @@ class LanguageWidgetTests : public QObject {
     QCOMPARE(said.size(), std::size_t{1});
     QVERIFY2(said[0].starts_with("Il file EDS non è stato scritto:\n"), said[0].c_str());
   }
+
+  void imageStepFailuresAreTranslated() {
+    TempDir dir;
+    LanguageRun run(dir.path(), "Italiano");
+    write_file(run.state.workspace.files().par_gen, "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
+    run.messages.shown.clear();
+    run.find<QPushButton>("Btn_CreateBin")->click();
+    QCOMPARE(run.messages.texts(), std::vector<std::string>{"L'immagine del dispositivo non è stata scritta:\n"
+                                                            "ParGen.xml: element \"BaudRateCAN\" is missing"});
+  }
 };
 
 QTEST_MAIN(LanguageWidgetTests)
