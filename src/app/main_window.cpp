@@ -282,7 +282,9 @@ void TFTessaryFirmWare::Btn_Click(const QString& button) {
       break;
     case MainAction::SoftwareOptions:
       if (soft_options_->exec() == QDialog::Accepted) {
-        if (const WriteResult saved = save_settings(state_); !saved) messages_.error(saved.error);
+        if (const WriteResult saved = save_settings(state_); !saved) {
+          messages_.error(not_saved_message(state_.texts, kTextSettingsNotSaved, saved.error));
+        }
         timer_update_->setInterval(kFirstVersionCheck);
         if (version_check_enabled(state_.settings)) {
           timer_update_->start();

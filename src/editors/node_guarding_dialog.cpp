@@ -177,7 +177,7 @@ void TFDefine_NodeGuard::Btn_OKClick() {
   }
   const ConfigurationFiles& files = state_.workspace.files();
   if (const WriteResult written = editor_.save(files.node_guard, files.node_guard_frames); !written) {
-    messages_.error(written.error);
+    messages_.error(not_saved_message(state_.texts, kTextChangesNotSaved, written.error));
     return;
   }
   accept();

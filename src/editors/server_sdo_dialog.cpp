@@ -351,7 +351,7 @@ void ServerSdoDialog::Btn_OKClick() {
   const ConfigurationFiles& files = state_.workspace.files();
   const bool read = editor_.direction() == SdoDirection::Read;
   if (const WriteResult written = editor_.save(read ? files.server_sdo_read : files.server_sdo_write); !written) {
-    messages_.error(written.error);
+    messages_.error(not_saved_message(state_.texts, kTextChangesNotSaved, written.error));
     return;
   }
   accept();

@@ -114,7 +114,7 @@ void TableEditorDialog::Btn_OKClick() {
     return;
   }
   if (const WriteResult written = save_editor(); !written) {
-    messages_.error(written.error);
+    messages_.error(not_saved_message(state_.texts, kTextChangesNotSaved, written.error));
     return;
   }
   accept();

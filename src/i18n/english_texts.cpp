@@ -687,9 +687,12 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {1490, "The EDS file was not written:"},
     // the device image step
     {1491, "The device image was not written:"},
+    // failed saves
+    {1492, "The changes were not saved:"},
+    {1493, "The program settings were not saved:"},
 };
 
-constexpr std::size_t kEnglishTextCount = 613;
+constexpr std::size_t kEnglishTextCount = 615;
 static_assert(std::size(kEnglishEntries) == kEnglishTextCount);
 
 constexpr bool indices_ascending_and_in_range() {

@@ -193,11 +193,27 @@ class LanguageWidgetTests : public QObject {
   void imageStepFailuresAreTranslated() {
     TempDir dir;
     LanguageRun run(dir.path(), "Italiano");
-    write_file(run.state.workspace.files().par_gen, "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
+    write_file(run.state.workspace.files().par_gen,
+               "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
     run.messages.shown.clear();
     run.find<QPushButton>("Btn_CreateBin")->click();
     QCOMPARE(run.messages.texts(), std::vector<std::string>{"L'immagine del dispositivo non è stata scritta:\n"
                                                             "ParGen.xml: element \"BaudRateCAN\" is missing"});
+  }
+
+  void failedSavesAreTranslated() {
+    TempDir dir;
+    LanguageRun run(dir.path(), "Italiano");
+    fs::create_directories(run.state.workspace.files().receive_frames);  // cannot be replaced by a file
+    auto* dialog = run.find<QDialog>("FReceiveNMEA2000");
+    dialog->show();
+    run.messages.shown.clear();  // the file could not be read
+    find_child<QPushButton>(dialog, "Btn_OK")->click();
+    QCOMPARE(run.messages.shown.size(), std::size_t{1});
+    const std::string& said = run.messages.shown[0].text;
+    QVERIFY2(said.starts_with("Le modifiche non sono state salvate:\n"), said.c_str());
+    QVERIFY(dialog->isVisible());
+    dialog->reject();
   }
 };
 

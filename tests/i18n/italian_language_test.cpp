@@ -140,7 +140,7 @@ TEST(ItalianLanguageFileBytesTest, EachTextIndexOnceAndNeverAFiller) {
     EXPECT_TRUE(seen.insert(index).second) << "index " << index << " repeated";
     EXPECT_FALSE(is_filler(index)) << "filler " << index << " in the file";
   }
-  EXPECT_EQ(seen.size(), 613u);
+  EXPECT_EQ(seen.size(), 615u);
 }
 
 }  // namespace

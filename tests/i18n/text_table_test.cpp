@@ -32,7 +32,7 @@ void expect_english_except(const TextTable& table, int changed_index, std::strin
 // ---------------------------------------------------------------------------
 // Built-in English table
 
-TEST(EnglishTextsTest, HoldsExactly613TextsAndFillers) {
+TEST(EnglishTextsTest, HoldsExactly615TextsAndFillers) {
   const auto& english = english_texts();
   ASSERT_EQ(english.size(), 1500u);
   int texts = 0;
@@ -40,7 +40,7 @@ TEST(EnglishTextsTest, HoldsExactly613TextsAndFillers) {
     ASSERT_FALSE(text.empty());
     if (text != kFiller) ++texts;
   }
-  EXPECT_EQ(texts, 613);
+  EXPECT_EQ(texts, 615);
 }
 
 // Inside each block of one hundred the texts take the first indices without a
@@ -54,7 +54,7 @@ TEST(EnglishTextsTest, EachBlockIsTextsThenFillers) {
   };
   const Block blocks[] = {
       {0, 43},    {100, 11},  {200, 8},   {300, 22},  {400, 85},      {500, 49},      {600, 51},  {700, 41},
-      {800, 43},  {900, 43},  {1000, 37}, {1100, 42}, {1200, 55},     {1300, 38},     {1400, 3, 50}, {1450, 42, 50},
+      {800, 43},  {900, 43},  {1000, 37}, {1100, 42}, {1200, 55},     {1300, 38},     {1400, 3, 50}, {1450, 44, 50},
   };
   const auto& english = english_texts();
   for (const Block& block : blocks) {
@@ -96,7 +96,7 @@ TEST(EnglishTextsTest, KnownEntriesKeepTheirBlanks) {
       {1481, " (rows %1 of %2: disabled or missing)"},
       {1489, "; and %1 more"},
       {1491, "The device image was not written:"},
-      {1492, " "},
+      {1494, " "},
       {1499, " "},
   };
   for (const Case& c : cases) {
