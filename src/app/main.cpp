@@ -12,7 +12,8 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessary"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Tessary"));
+  // No display name: Qt would append it to every window title, and the titles
+  // are exactly the windows' captions.
   QApplication::setApplicationVersion(QString::fromLatin1(tessary::product::kVersion));
 
   const std::filesystem::path executable_dir =
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   const tessary::ShippedFolders shipped = tessary::find_shipped_folders(executable_dir);
   state.shipped_language_dir = shipped.language_dir;
   state.demo_dir = shipped.demo_dir;
-  tessary::QtMessages messages;
+  tessary::QtMessages messages(state.texts);
 
   tessary::TFTessaryFirmWare main_window(state, messages);
   main_window.show();

@@ -42,6 +42,9 @@ constexpr int kFirstVersionCheck = 60 * 1000;
 constexpr int kLaterVersionChecks = 2 * 60 * 60 * 1000;
 constexpr int kRetryVersionCheck = 1000;
 
+constexpr int kTextEdsNotWritten = 1490;
+constexpr int kTextImageNotWritten = 1491;
+
 constexpr const char* kStepButtons[] = {
     "Btn_Prm_Gen",  "Btn_Receive_NMEA", "Btn_Rec_SDO",    "Btn_Rec_TPDO",
     "Btn_Transmit_NMEA", "Btn_Tran_SDO", "Btn_Tran_RPDO", "Btn_SDO_Client",
@@ -282,7 +285,9 @@ void TFTessaryFirmWare::Btn_Click(const QString& button) {
       break;
     case MainAction::SoftwareOptions:
       if (soft_options_->exec() == QDialog::Accepted) {
-        if (const WriteResult saved = save_settings(state_); !saved) messages_.error(saved.error);
+        if (const WriteResult saved = save_settings(state_); !saved) {
+          messages_.error(not_saved_message(state_.texts, kTextSettingsNotSaved, saved.error));
+        }
         timer_update_->setInterval(kFirstVersionCheck);
         if (version_check_enabled(state_.settings)) {
           timer_update_->start();
@@ -339,14 +344,15 @@ void TFTessaryFirmWare::Open_Project() {
 }
 
 void TFTessaryFirmWare::Update_Device() {
+  // The reasons quote files, rows and the system's words after a lead text.
   const LoadedConfiguration loaded = load_configuration_bytes(state_.workspace.conf_dir());
   if (!loaded.error.empty()) {
-    messages_.error(loaded.error);
+    messages_.error(state_.texts[kTextImageNotWritten] + "\n" + loaded.error);
     return;
   }
   const ImageBuild build = build_device_image(loaded.files);
   if (const WriteResult written = write_image_files(state_.workspace.image_dir(), build); !written) {
-    messages_.error(written.error);
+    messages_.error(state_.texts[kTextImageNotWritten] + "\n" + written.error);
     return;
   }
   boot_->Form_Type = read_type_hardware(state_.workspace);
@@ -360,7 +366,10 @@ void TFTessaryFirmWare::Create_EDS() {
   // The writer follows the device type exactly as the steps do.
   if (const eds::EdsResult written = eds::write_eds(state_.workspace.conf_dir(), file, eds::local_date_time);
       !written) {
-    messages_.error(written.error);
+    // The refusal of objects defined twice is said whole in the user's language;
+    // other failures quote a file or the system's reason after a lead text.
+    messages_.error(written.clashes.empty() ? state_.texts[kTextEdsNotWritten] + "\n" + written.error
+                                            : eds::describe_sdo_clashes(written.clashes, state_.texts));
   }
 }
 

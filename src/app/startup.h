@@ -48,14 +48,22 @@ struct AppState {
 // copies the shipped demo configuration into PROJECTS and opens it.
 void start_up(AppState& state);
 
-inline constexpr int kTextWorkspaceUnusable = 43;
-inline constexpr int kTextProgramSettingsUnreadable = 44;
+inline constexpr int kTextWorkspaceUnusable = 1450;
+inline constexpr int kTextProgramSettingsUnreadable = 1451;
 
-// The errors shown at start: for an unusable workspace folder text 43, for a
-// settings file that cannot be read text 44; then the folder or file and the
+// The errors shown at start: for an unusable workspace folder text 1450, for a
+// settings file that cannot be read text 1451; then the folder or file and the
 // system's reason.
 std::string workspace_problem_message(const TextTable& texts, const FolderProblem& problem);
 std::string settings_problem_message(const TextTable& texts, const FolderProblem& problem);
+
+inline constexpr int kTextChangesNotSaved = 1492;
+inline constexpr int kTextSettingsNotSaved = 1493;
+
+// What a window says when its save failed: text (1492 for an editor's OK, 1493
+// for the program settings), then the writer's reason, which names the file and
+// the system's words.
+std::string not_saved_message(const TextTable& texts, int text, const std::string& reason);
 
 // Writes Tessary.xml with the open configuration as the one to reopen.
 WriteResult save_settings(AppState& state);

@@ -14,7 +14,7 @@ class TextTable;
 
 // Texts of the communication settings checks.
 inline constexpr int kTextExitWithoutSaving = 484;
-inline constexpr int kTextSettingsUnreadable = 1403;
+inline constexpr int kTextSettingsUnreadable = 1454;
 
 // Before a window drops what the user changed in it: true when nothing changed
 // or the user answers Yes to text 484. Set Communication and the table editors

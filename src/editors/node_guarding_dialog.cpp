@@ -20,6 +20,8 @@ namespace {
 constexpr int kWidth = 635;
 constexpr int kHeight = 495;
 constexpr int kFieldHeight = 21;
+constexpr int kTextNodesUnreadable = 1472;
+constexpr int kTextNodeFramesUnreadable = 1473;
 
 // Frame panel: column lefts and widths of priority, PGN, source address, mnemonic.
 constexpr int kLefts[4] = {8, 80, 220, 340};
@@ -151,12 +153,10 @@ void TFDefine_NodeGuard::FormShow() {
   sga_->setFocus();
   // Say so before OK can replace a damaged file.
   if (load.nodes == TableLoad::Unreadable) {
-    messages_.error("The file " + path_utf8(files.node_guard) +
-                    " could not be read. The node table starts empty; OK will replace the file.");
+    messages_.error(with_values(state_.texts[kTextNodesUnreadable], {path_utf8(files.node_guard)}));
   }
   if (load.frames == TableLoad::Unreadable) {
-    messages_.error("The file " + path_utf8(files.node_guard_frames) +
-                    " could not be read. The frames start with their default values; OK will replace the file.");
+    messages_.error(with_values(state_.texts[kTextNodeFramesUnreadable], {path_utf8(files.node_guard_frames)}));
   }
   editor_.report_rows_not_shown(path_utf8(files.node_guard.filename()));
 }
@@ -182,7 +182,7 @@ void TFDefine_NodeGuard::Btn_OKClick() {
   }
   const ConfigurationFiles& files = state_.workspace.files();
   if (const WriteResult written = editor_.save(files.node_guard, files.node_guard_frames); !written) {
-    messages_.error(written.error);
+    messages_.error(not_saved_message(state_.texts, kTextChangesNotSaved, written.error));
     return;
   }
   accept();

@@ -384,7 +384,7 @@ void TFParGen::Btn_OKClick() {
     return;
   }
   if (const WriteResult written = write_par_gen(state_.workspace.files().par_gen, parameters); !written) {
-    messages_.error(written.error);
+    messages_.error(not_saved_message(state_.texts, kTextChangesNotSaved, written.error));
     return;
   }
   accept();

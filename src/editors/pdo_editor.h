@@ -25,8 +25,8 @@ namespace tessary {
 class PdoEditor : public TableEditor {
  public:
   // The frame file cannot be read: no frame is offered; the rows that lost theirs.
-  static constexpr int kTextFramesUnreadable = 1420;
-  static constexpr int kTextFramesUnreadableRows = 1421;
+  static constexpr int kTextFramesUnreadable = 1494;
+  static constexpr int kTextFramesUnreadableRows = 1495;
   // Both PDO tables keep the frame in column 3.
   static constexpr int kFrameColumn = 3;
 

@@ -142,7 +142,7 @@ void TFDefine_Client_SDO::show_lines() {
 void TFDefine_Client_SDO::Btn_OKClick() {
   if (!editor_.check()) return;
   if (const WriteResult written = editor_.save(state_.workspace.files().sdo_client); !written) {
-    messages_.error(written.error);
+    messages_.error(not_saved_message(state_.texts, kTextChangesNotSaved, written.error));
     return;
   }
   accept();

@@ -30,9 +30,16 @@ constexpr int kMostOfferedBytes = 1785;
 
 constexpr const char* kByteAttributes[] = {"B1", "B2", "B3", "B4"};
 
-constexpr int kTextBytesNotInFrame = 1406;
-
-const char* plural(std::size_t count, const char* one, const char* many) { return count == 1 ? one : many; }
+constexpr int kTextBytesNotInFrame = 1457;
+// What open found in the files; the counted ones in the singular and the plural.
+constexpr int kTextObjectsUnreadable = 1475;
+constexpr int kTextDamagedRow = 1476;
+constexpr int kTextDamagedRows = 1477;
+constexpr int kTextDroppedObject = 1478;
+constexpr int kTextDroppedObjects = 1479;
+constexpr int kTextDroppedFrameRow = 1480;
+constexpr int kTextDroppedFrameRows = 1481;
+constexpr int kTextFrameFileUnreadable = 1496;
 
 }  // namespace
 
@@ -168,33 +175,26 @@ std::vector<ServerSdoEditor::Notice> ServerSdoEditor::notices() const {
   std::vector<Notice> notices;
   const std::string object_file = kind_.object_file;
   if (report_.objects == TableLoad::Unreadable) {
-    notices.push_back({true, object_file + " could not be read, so no server SDO objects are shown. OK will "
-                                           "replace the file with the objects shown."});
+    notices.push_back({true, with_values(texts_[kTextObjectsUnreadable], {object_file})});
   }
   if (!report_.damaged_rows.empty()) {
-    const std::size_t count = report_.damaged_rows.size();
-    notices.push_back({true, object_file + " is damaged: " + plural(count, "row ", "rows ") +
-                                 number_list(report_.damaged_rows) +
-                                 plural(count, " lacks some of its values", " lack some of their values") +
-                                 ". What could be read is shown, with default values for the "
-                                 "rest; OK will rewrite the file with the values shown."});
+    const int text = report_.damaged_rows.size() == 1 ? kTextDamagedRow : kTextDamagedRows;
+    notices.push_back({true, with_values(texts_[text], {object_file, number_list(report_.damaged_rows)})});
   }
   if (report_.dropped_objects > 0) {
-    // The frames went away through edits of the frame table, not through damage.
-    const auto count = static_cast<std::size_t>(report_.dropped_objects);
-    std::string text = std::to_string(count) + plural(count, " server SDO object of ", " server SDO objects of ") +
-                       object_file +
-                       plural(count, " is not shown because the frame it belongs to is not in the list",
-                              " are not shown because the frames they belong to are not in the list");
+    // Objects whose frame is not listed: its row was disabled or deleted, or
+    // the frame file cannot be read at all.
+    std::string frame_rows;
     if (report_.frames == TableLoad::Unreadable) {
       // No frame is listed at all: the rows were not disabled or deleted.
-      text += std::string(" (") + kind_.frame_file + " cannot be read)";
+      frame_rows = with_values(texts_[kTextFrameFileUnreadable], {kind_.frame_file});
     } else if (!report_.dropped_frame_rows.empty()) {
-      text += std::string(" (") + plural(report_.dropped_frame_rows.size(), "row ", "rows ") +
-              number_list(report_.dropped_frame_rows) + " of " + kind_.frame_file + ": disabled or missing)";
+      const int text = report_.dropped_frame_rows.size() == 1 ? kTextDroppedFrameRow : kTextDroppedFrameRows;
+      frame_rows = with_values(texts_[text], {number_list(report_.dropped_frame_rows), kind_.frame_file});
     }
-    text += ". OK will remove " + std::string(plural(count, "it", "them")) + " from " + object_file + ".";
-    notices.push_back({false, std::move(text)});
+    const int text = report_.dropped_objects == 1 ? kTextDroppedObject : kTextDroppedObjects;
+    notices.push_back(
+        {false, with_values(texts_[text], {object_file, frame_rows, std::to_string(report_.dropped_objects)})});
   }
   return notices;
 }

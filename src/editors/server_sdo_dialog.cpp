@@ -67,6 +67,7 @@ constexpr int kFieldWidth = 160;
 constexpr int kFieldHeight = 21;
 constexpr int kButtonWidth = 127;
 constexpr int kButtonHeight = 28;
+constexpr int kTextFramesUnreadable = 1474;
 
 const QColor kGreen(0xC0, 0xDC, 0xC0);
 const QColor kLightCyan(0xE0, 0xFF, 0xFF);
@@ -266,8 +267,7 @@ void ServerSdoDialog::FormShow() {
   }
   // Say so before OK can rewrite the object file without what was left out.
   if (report.frames == TableLoad::Unreadable) {
-    messages_.error("The file " + std::string(editor_.kind().frame_file) +
-                    " could not be read, so no frames are listed.");
+    messages_.error(with_values(state_.texts[kTextFramesUnreadable], {editor_.kind().frame_file}));
   }
   // What the opening lost shows over the dialog, once the event loop has drawn it.
   QTimer::singleShot(0, this, [this] {
@@ -355,7 +355,7 @@ void ServerSdoDialog::Btn_OKClick() {
   const ConfigurationFiles& files = state_.workspace.files();
   const bool read = editor_.direction() == SdoDirection::Read;
   if (const WriteResult written = editor_.save(read ? files.server_sdo_read : files.server_sdo_write); !written) {
-    messages_.error(written.error);
+    messages_.error(not_saved_message(state_.texts, kTextChangesNotSaved, written.error));
     return;
   }
   accept();

@@ -14,6 +14,7 @@ namespace tessary {
 namespace {
 constexpr const char* kButtons[6] = {"Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow"};
 constexpr int kHeight = 337;
+constexpr int kTextTableUnreadable = 1471;
 
 // Watches a dialog for Escape (also when a child passes it on) and for its close.
 class DiscardQuestion : public QObject {
@@ -130,8 +131,7 @@ void TableEditorDialog::FormShow() {
   }
   if (load == TableLoad::Unreadable) {
     // Say so before OK can replace the damaged file.
-    messages_.error("The file " + path_utf8(table_file()) +
-                    " could not be read. The table starts empty; OK will replace the file.");
+    messages_.error(with_values(state_.texts[kTextTableUnreadable], {path_utf8(table_file())}));
   }
   editor_->report_rows_not_shown(path_utf8(table_file().filename()));
   editor_->mark_opened();
@@ -154,7 +154,7 @@ void TableEditorDialog::Btn_OKClick() {
     return;
   }
   if (const WriteResult written = save_editor(); !written) {
-    messages_.error(written.error);
+    messages_.error(not_saved_message(state_.texts, kTextChangesNotSaved, written.error));
     return;
   }
   accept();

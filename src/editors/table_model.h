@@ -192,7 +192,7 @@ bool is_checked(const std::string& cell);
 inline constexpr int kTextOverwriteRow = 1400;
 inline constexpr int kTextBadCopy = 1401;
 inline constexpr int kTextNothingCopied = 1402;
-inline constexpr int kTextRowsBelowEnd = 1404;
-inline constexpr int kTextRowsNotShown = 1405;
+inline constexpr int kTextRowsBelowEnd = 1455;
+inline constexpr int kTextRowsNotShown = 1456;
 
 }  // namespace tessary

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "model/configuration_files.h"
 #include "model/integer_text.h"
@@ -159,39 +160,50 @@ std::string hex_text(unsigned value, int digits) {
   return text;
 }
 
-std::string objects_text(int count, const char* kind) {
-  return std::to_string(count) + " " + kind + (count == 1 ? " object" : " objects");
+// The texts of the refusal.
+constexpr int kTextClashes = 1482;
+constexpr int kTextClash = 1483;
+constexpr int kTextReadAndWriteObject = 1484;
+constexpr int kTextReadObject = 1485;
+constexpr int kTextReadObjects = 1486;
+constexpr int kTextWriteObject = 1487;
+constexpr int kTextWriteObjects = 1488;
+constexpr int kTextMoreClashes = 1489;
+
+std::string objects_text(const TextTable& texts, int count, int one, int many) {
+  return with_values(texts[count == 1 ? one : many], {std::to_string(count)});
 }
 
 }  // namespace
 
-std::string describe_sdo_clashes(const std::vector<SdoPairClash>& clashes) {
+std::string describe_sdo_clashes(const std::vector<SdoPairClash>& clashes, const TextTable& texts) {
   // A long list helps nobody in a message box: the first few show the problem.
   constexpr std::size_t kListed = 8;
-  std::string text =
-      "The EDS was not written: a CANopen tool rejects two objects with the same index and "
-      "sub-index. Defined more than once:";
+  std::string text = texts[kTextClashes];
   for (std::size_t i = 0; i < clashes.size() && i < kListed; ++i) {
     const SdoPairClash& clash = clashes[i];
-    text += i == 0 ? " " : "; ";
-    text += "index 0x" + hex_text(clash.index, 4) + " sub-index " + std::to_string(clash.sub) + " (";
+    std::string objects;
     if (clash.read_objects == 1 && clash.write_objects == 1) {
-      text += "read and write object";
+      objects = texts[kTextReadAndWriteObject];
     } else if (clash.write_objects == 0) {
-      text += objects_text(clash.read_objects, "read");
+      objects = objects_text(texts, clash.read_objects, kTextReadObject, kTextReadObjects);
     } else if (clash.read_objects == 0) {
-      text += objects_text(clash.write_objects, "write");
+      objects = objects_text(texts, clash.write_objects, kTextWriteObject, kTextWriteObjects);
     } else {
-      text += objects_text(clash.read_objects, "read") + ", " +
-              objects_text(clash.write_objects, "write");
+      objects = objects_text(texts, clash.read_objects, kTextReadObject, kTextReadObjects) + ", " +
+                objects_text(texts, clash.write_objects, kTextWriteObject, kTextWriteObjects);
     }
-    text += ")";
+    text += i == 0 ? " " : "; ";
+    text += with_values(texts[kTextClash], {hex_text(clash.index, 4), std::to_string(clash.sub), objects});
   }
   if (clashes.size() > kListed) {
-    text += "; and " + std::to_string(clashes.size() - kListed) + " more";
+    text += with_values(texts[kTextMoreClashes], {std::to_string(clashes.size() - kListed)});
   }
   text += ".";
   return text;
 }
+
+SdoClashError::SdoClashError(std::vector<SdoPairClash> clashes)
+    : EdsError(describe_sdo_clashes(clashes, TextTable())), clashes_(std::move(clashes)) {}
 
 }  // namespace tessary::eds

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "i18n/text_table.h"
+
 namespace tessary::eds {
 
 // Why an EDS cannot be written: a damaged configuration file or a configuration
@@ -112,7 +114,18 @@ struct SdoPairClash {
 // sorted. Each such pair would give two EDS sections of the same name.
 std::vector<SdoPairClash> find_sdo_clashes(const SdoObjectList& list);
 
-// The refusal naming those pairs.
-std::string describe_sdo_clashes(const std::vector<SdoPairClash>& clashes);
+// The refusal naming those pairs, in the language of texts.
+std::string describe_sdo_clashes(const std::vector<SdoPairClash>& clashes, const TextTable& texts);
+
+// The EDS refused for objects defined more than once; what() is the English
+// refusal, clashes lets a window say it in its language.
+class SdoClashError : public EdsError {
+ public:
+  explicit SdoClashError(std::vector<SdoPairClash> clashes);
+  const std::vector<SdoPairClash>& clashes() const { return clashes_; }
+
+ private:
+  std::vector<SdoPairClash> clashes_;
+};
 
 }  // namespace tessary::eds

@@ -584,7 +584,7 @@ std::string build_eds(EdsKind kind, const EdsSources& sources, const EdsClock& c
   SdoObjectList sdo_objects = Load_SDO_Objects(sources.sdo_read, sources.sdo_write);
   Sort_SDO_Subs(sdo_objects);
   const std::vector<SdoPairClash> clashes = find_sdo_clashes(sdo_objects);
-  if (!clashes.empty()) throw EdsError(describe_sdo_clashes(clashes));
+  if (!clashes.empty()) throw SdoClashError(clashes);
   return Write_EDS_Ethernet(tables, sdo_objects, clock());
 }
 
@@ -601,6 +601,11 @@ EdsResult write_eds(const std::filesystem::path& conf_dir, const std::filesystem
   std::string text;
   try {
     text = build_eds(result.kind, read_eds_sources(conf_dir, result.kind), clock);
+  } catch (const SdoClashError& error) {
+    result.ok = false;
+    result.error = error.what();
+    result.clashes = error.clashes();
+    return result;
   } catch (const EdsError& error) {
     result.ok = false;
     result.error = error.what();

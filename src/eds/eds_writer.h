@@ -79,6 +79,9 @@ std::string build_eds(EdsKind kind, const EdsSources& sources, const EdsClock& c
 struct EdsResult {
   bool ok = true;
   std::string error;  // for the user, when !ok
+  // When objects defined more than once stopped it: those, for a window to name
+  // them in its language (error names them in English).
+  std::vector<SdoPairClash> clashes;
   EdsKind kind = EdsKind::Ethernet;
   explicit operator bool() const { return ok; }
 };

@@ -20,7 +20,7 @@ struct EnglishEntry {
 // first indices without gaps. Texts keep their leading and trailing blanks
 // because they are joined with other texts.
 constexpr EnglishEntry kEnglishEntries[] = {
-    // Main window, 0 to 43
+    // Main window, 0 to 42
     {0, "Begin"},
     {1, "Step 1"},
     {2, "Step 2"},
@@ -64,8 +64,6 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {40, "Set rules for Node Guarding"},
     {41, "Create CANopen EDS File of Converter"},
     {42, "Update the actual Firmware and/or Configuration in the device"},
-    {43, "Error! The workspace folder cannot be used, configurations and settings will not be saved:"},
-    {44, "Error! The program settings cannot be read, so the default settings are used until they are saved again:"},
 
     // New configuration dialog, 100 to 110
     {100, "Create New Configuration"},
@@ -578,7 +576,7 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {1253, "Error in NMEA 2000 Frame 5!! PGN must be between 0x00000 and 0x1FFFF"},
     {1254, "Error in NMEA 2000 Frame 5!! Source Address must be between 0 and 255"},
 
-    // Update dialog, 1300 to 1339
+    // Update dialog, 1300 to 1337
     {1300, "Update Device by Serial"},
     {1301, "Update Device Using the Serial Port"},
     {1302, "Update Device by Ethernet (UDP)"},
@@ -617,32 +615,89 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {1335, "Start the update of Device"},
     {1336, "Device Not Found!"},
     {1337, "Error!!! Check the Ip Address"},
-    {1338, "The update cannot start: the updater program cannot receive this path unchanged. Rename the folder "
-           "that holds it:"},
-    {1339, "Ping is not possible: this program may not send ping (ICMP echo) on this system. To allow it, include "
-           "your user's group in the setting net.ipv4.ping_group_range (sysctl), or install the ping program with "
-           "the right to send ping (capability cap_net_raw)."},
 
-    // Row copy and paste, shared by the table editors, 1400 to 1402; rows that OK
-    // would drop, 1404 and 1405; an object pasted into the server SDO fields, 1406
+    // Row copy and paste, shared by the table editors, 1400 to 1402
     {1400, "Row Already used. Do you want to overwrite the values?"},
     {1401, "Error in the Copy values!!! Copy a valid row before Paste it"},
     {1402, "Error!!! Copy a valid row before Paste it"},
-    // Shown by every window that reads the communication settings
-    {1403, "The communication settings of this configuration cannot be read, so the default settings are used."},
-    {1404, "Rows holding data below the end of the table: %1, from row %2 on. The %3 cell of row %4 is empty, so "
+
+    // Texts this program shows beyond the original table, 1450 to 1499; the
+    // original table leaves this range to fillers. Start-up:
+    {1450, "Error! The workspace folder cannot be used, configurations and settings will not be saved:"},
+    {1451, "Error! The program settings cannot be read, so the default settings are used until they are saved "
+           "again:"},
+    // the update dialog
+    {1452, "The update cannot start: the updater program cannot receive this path unchanged. Rename the folder "
+           "that holds it:"},
+    {1453, "Ping is not possible: this program may not send ping (ICMP echo) on this system. To allow it, include "
+           "your user's group in the setting net.ipv4.ping_group_range (sysctl), or install the ping program with "
+           "the right to send ping (capability cap_net_raw)."},
+    // every window that reads the communication settings
+    {1454, "The communication settings of this configuration cannot be read, so the default settings are used."},
+    // rows that OK would drop; an object pasted into the server SDO fields
+    {1455, "Rows holding data below the end of the table: %1, from row %2 on. The %3 cell of row %4 is empty, so "
            "the table ends there: OK saves only the rows above row %4 and these rows are lost. Save anyway?"},
-    {1405, "%1 holds %2 rows, the table only %3: the rows after row %3 (%4 of them) are not shown and will be "
+    {1456, "%1 holds %2 rows, the table only %3: the rows after row %3 (%4 of them) are not shown and will be "
            "dropped by OK."},
-    {1406, "The copied object takes frame bytes %1, but the selected frame has only %2 data bytes: those byte "
+    {1457, "The copied object takes frame bytes %1, but the selected frame has only %2 data bytes: those byte "
            "lists are set to None."},
-    // A PDO editor whose frame file cannot be read, 1420 and 1421
-    {1420, "%1 cannot be read, so no NMEA 2000 frame is offered in this table."},
-    {1421, "Rows whose frame cell is empty for that reason: %1. OK accepts them only once a frame is selected, "
+    // the buttons of every message box
+    {1458, "OK"},
+    {1459, "Yes"},
+    {1460, "No"},
+    // the wait for the updater and what became of it
+    {1461, "Update Device"},
+    {1462, "The updater is running. Please wait..."},
+    {1463, "Elapsed time: %1:%2"},
+    {1464, "The updater was not started."},
+    {1465, "The updater is running."},
+    {1466, "The updater ended with exit code %1."},
+    {1467, "The updater ended abnormally."},
+    {1468, "The updater is still running."},
+    {1469, "The update cannot start. File not found:"},
+    {1470, "The updater could not be started:"},
+    // files the editors cannot read
+    {1471, "The file %1 could not be read. The table starts empty; OK will replace the file."},
+    {1472, "The file %1 could not be read. The node table starts empty; OK will replace the file."},
+    {1473, "The file %1 could not be read. The frames start with their default values; OK will replace the file."},
+    {1474, "The file %1 could not be read, so no frames are listed."},
+    // what the server SDO editors found in their files
+    {1475, "%1 could not be read, so no server SDO objects are shown. OK will replace the file with the objects "
+           "shown."},
+    {1476, "%1 is damaged: row %2 lacks some of its values. What could be read is shown, with default values for "
+           "the rest; OK will rewrite the file with the values shown."},
+    {1477, "%1 is damaged: rows %2 lack some of their values. What could be read is shown, with default values for "
+           "the rest; OK will rewrite the file with the values shown."},
+    {1478, "1 server SDO object of %1 is not shown because the frame it belongs to is not in the list%2. OK will "
+           "remove it from %1."},
+    {1479, "%3 server SDO objects of %1 are not shown because the frames they belong to are not in the list%2. OK "
+           "will remove them from %1."},
+    {1480, " (row %1 of %2: disabled or missing)"},
+    {1481, " (rows %1 of %2: disabled or missing)"},
+    // the EDS step
+    {1482, "The EDS was not written: a CANopen tool rejects two objects with the same index and sub-index. "
+           "Defined more than once:"},
+    {1483, "index 0x%1 sub-index %2 (%3)"},
+    {1484, "read and write object"},
+    {1485, "%1 read object"},
+    {1486, "%1 read objects"},
+    {1487, "%1 write object"},
+    {1488, "%1 write objects"},
+    {1489, "; and %1 more"},
+    {1490, "The EDS file was not written:"},
+    // the device image step
+    {1491, "The device image was not written:"},
+    // failed saves
+    {1492, "The changes were not saved:"},
+    {1493, "The program settings were not saved:"},
+    // a PDO or server SDO editor whose frame file cannot be read
+    {1494, "%1 cannot be read, so no NMEA 2000 frame is offered in this table."},
+    {1495, "Rows whose frame cell is empty for that reason: %1. OK accepts them only once a frame is selected, "
            "so repair or restore the frame file first."},
+    {1496, " (%1 cannot be read)"},
 };
 
-constexpr std::size_t kEnglishTextCount = 581;
+constexpr std::size_t kEnglishTextCount = 618;
 static_assert(std::size(kEnglishEntries) == kEnglishTextCount);
 
 constexpr bool indices_ascending_and_in_range() {

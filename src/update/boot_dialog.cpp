@@ -27,6 +27,18 @@ namespace {
 
 constexpr int kWidth = 449;
 
+constexpr int kTextDeviceNotFound = 1336;
+constexpr int kTextCheckAddress = 1337;
+constexpr int kTextUnpassablePath = 1452;
+constexpr int kTextPingNotAllowed = 1453;
+constexpr int kTextUpdaterNotStarted = 1464;
+constexpr int kTextUpdaterRunning = 1465;
+constexpr int kTextUpdaterEnded = 1466;
+constexpr int kTextUpdaterCrashed = 1467;
+constexpr int kTextUpdaterStillRunning = 1468;
+constexpr int kTextFilesNotFound = 1469;
+constexpr int kTextUpdaterStartFailed = 1470;
+
 QWidget* add_panel(QWidget* parent, const char* name, int height) {
   auto* panel = new QWidget(parent);
   panel->setObjectName(name);
@@ -48,7 +60,7 @@ TFBoot::TFBoot(AppState& state, Messages& messages, QWidget* parent)
       state_(state),
       messages_(messages),
       own_echo_(std::make_unique<update::IcmpEchoClient>()),
-      own_runner_(std::make_unique<update::QtProcessRunner>(this)),
+      own_runner_(std::make_unique<update::QtProcessRunner>(state.texts, this)),
       own_lister_(std::make_unique<update::QtSerialPortLister>()),
       echo_client_(own_echo_.get()),
       process_runner_(own_runner_.get()),
@@ -289,7 +301,7 @@ void TFBoot::Btn_UpdateClick() {
     const auto address = update::parse_ipv4(typed);
     if (!address) {
       ping_res_ = 0;
-      messages_.error(state_.texts[1337]);
+      messages_.error(state_.texts[kTextCheckAddress]);
       return;
     }
     // The updater gets the address that is pinged, in plain decimal: it might
@@ -304,11 +316,11 @@ void TFBoot::Btn_UpdateClick() {
     if (ping_cancelled_) return;  // the dialog was closed meanwhile: nobody to tell
     if (!reachable) {
       if (last_ping_.last_status == update::EchoResult::Status::Unsupported) {
-        messages_.error(state_.texts[1339] + "\n" + last_ping_.detail);
+        messages_.error(state_.texts[kTextPingNotAllowed] + "\n" + last_ping_.detail);
       } else if (ping_res_ == 2) {
-        messages_.warning(state_.texts[1336]);
+        messages_.warning(state_.texts[kTextDeviceNotFound]);
       } else {
-        messages_.error(state_.texts[1337]);
+        messages_.error(state_.texts[kTextCheckAddress]);
       }
       return;
     }
@@ -323,28 +335,28 @@ void TFBoot::Btn_UpdateClick() {
 bool TFBoot::Can_Pass(const update::UpdaterCall& call) {
   const std::optional<std::string> unpassable = update::unpassable_argument(call);
   if (!unpassable) return true;
-  l_update_result_->setText(QStringLiteral("The updater was not started."));
-  messages_.error(state_.texts[1338] + "\n" + *unpassable);
+  l_update_result_->setText(qs(state_.texts[kTextUpdaterNotStarted]));
+  messages_.error(state_.texts[kTextUnpassablePath] + "\n" + *unpassable);
   return false;
 }
 
 void TFBoot::Start_Program(const update::UpdaterCall& call) {
   const std::vector<std::string> missing = update::missing_files(call);
   if (!missing.empty()) {
-    std::string text = "The update cannot start. File not found:";
+    std::string text = state_.texts[kTextFilesNotFound];
     for (const std::string& file : missing) text += "\n" + file;
-    l_update_result_->setText(QStringLiteral("The updater was not started."));
+    l_update_result_->setText(qs(state_.texts[kTextUpdaterNotStarted]));
     messages_.error(text);
     return;
   }
-  l_update_result_->setText(QStringLiteral("The updater is running."));
+  l_update_result_->setText(qs(state_.texts[kTextUpdaterRunning]));
   QPointer<TFBoot> self(this);
   const update::UpdaterRun run = process_runner_->run(call, [self](const update::UpdaterRun& late) {
     if (self) self->Show_Result(late);
   });
   Show_Result(run);
   if (run.state == update::UpdaterRun::State::NotStarted) {
-    messages_.error("The updater could not be started:\n" + call.program + "\n" + run.error);
+    messages_.error(state_.texts[kTextUpdaterStartFailed] + "\n" + call.program + "\n" + run.error);
   }
 }
 
@@ -352,16 +364,16 @@ void TFBoot::Show_Result(const update::UpdaterRun& run) {
   using State = update::UpdaterRun::State;
   switch (run.state) {
     case State::NotStarted:
-      l_update_result_->setText(QStringLiteral("The updater was not started."));
+      l_update_result_->setText(qs(state_.texts[kTextUpdaterNotStarted]));
       break;
     case State::Finished:
-      l_update_result_->setText(QStringLiteral("The updater ended with exit code %1.").arg(run.exit_code));
+      l_update_result_->setText(qs(with_values(state_.texts[kTextUpdaterEnded], {std::to_string(run.exit_code)})));
       break;
     case State::Crashed:
-      l_update_result_->setText(QStringLiteral("The updater ended abnormally."));
+      l_update_result_->setText(qs(state_.texts[kTextUpdaterCrashed]));
       break;
     case State::StillRunning:
-      l_update_result_->setText(QStringLiteral("The updater is still running."));
+      l_update_result_->setText(qs(state_.texts[kTextUpdaterStillRunning]));
       break;
   }
 }

@@ -13,23 +13,29 @@
 #include <QVBoxLayout>
 
 #include "app/qt_text.h"
+#include "i18n/text_table.h"
 #include "model/file_io.h"
 
 namespace tessary::update {
 
 namespace {
 
+constexpr int kTextWaitTitle = 1461;
+constexpr int kTextWaitWhat = 1462;
+constexpr int kTextWaitElapsed = 1463;
+
 // The modal window shown while the updater runs. It cannot be closed: the wait
 // ends with the updater or at the limit.
 class WaitWindow : public QDialog {
  public:
-  explicit WaitWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  WaitWindow(const TextTable& texts, QWidget* parent)
+      : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), texts_(texts) {
     setObjectName("FWait");
-    setWindowTitle(QStringLiteral("Update Device"));
+    setWindowTitle(qs(texts_[kTextWaitTitle]));
     setWindowModality(Qt::ApplicationModal);
     apply_window_style(this);
     auto* layout = new QVBoxLayout(this);
-    auto* what = new QLabel(QStringLiteral("The updater is running. Please wait..."), this);
+    auto* what = new QLabel(qs(texts_[kTextWaitWhat]), this);
     what->setObjectName("L_Wait");
     elapsed_ = new QLabel(this);
     elapsed_->setObjectName("L_Wait_Time");
@@ -40,9 +46,9 @@ class WaitWindow : public QDialog {
 
   void show_elapsed(qint64 ms) {
     const qint64 seconds = ms / 1000;
-    elapsed_->setText(QStringLiteral("Elapsed time: %1:%2")
-                          .arg(seconds / 60)
-                          .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+    const QString two_digit_seconds = QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    elapsed_->setText(
+        qs(with_values(texts_[kTextWaitElapsed], {std::to_string(seconds / 60), utf8(two_digit_seconds)})));
   }
 
   void finish() {
@@ -67,6 +73,7 @@ class WaitWindow : public QDialog {
   }
 
  private:
+  const TextTable& texts_;
   QLabel* elapsed_;
   bool finishing_ = false;
 };
@@ -84,7 +91,8 @@ UpdaterRun ended(const QProcess& process) {
 
 }  // namespace
 
-QtProcessRunner::QtProcessRunner(QWidget* window, QObject* parent) : QObject(parent), window_(window) {}
+QtProcessRunner::QtProcessRunner(const TextTable& texts, QWidget* window, QObject* parent)
+    : QObject(parent), texts_(texts), window_(window) {}
 
 QtProcessRunner::~QtProcessRunner() {
   // Destroying a QProcess kills its program; an updater that still writes to
@@ -128,7 +136,7 @@ UpdaterRun QtProcessRunner::run(const UpdaterCall& call, std::function<void(cons
     return run;
   }
 
-  WaitWindow wait(window_);
+  WaitWindow wait(texts_, window_);
   QElapsedTimer elapsed;
   elapsed.start();
   wait.show_elapsed(0);

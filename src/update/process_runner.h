@@ -9,6 +9,10 @@
 
 class QWidget;
 
+namespace tessary {
+class TextTable;
+}
+
 namespace tessary::update {
 
 // How a start of the updater ended for the dialog.
@@ -43,7 +47,8 @@ inline constexpr std::chrono::milliseconds kUpdaterWaitLimit{150000};
 // painting but take no input until the updater ends or the limit passes.
 class QtProcessRunner : public QObject, public ProcessRunner {
  public:
-  explicit QtProcessRunner(QWidget* window = nullptr, QObject* parent = nullptr);
+  // The wait window takes its texts from texts, which must outlive the runner.
+  explicit QtProcessRunner(const TextTable& texts, QWidget* window = nullptr, QObject* parent = nullptr);
   // An updater that still runs is left running, not killed.
   ~QtProcessRunner() override;
 
@@ -53,6 +58,7 @@ class QtProcessRunner : public QObject, public ProcessRunner {
   std::chrono::milliseconds limit() const { return limit_; }
 
  private:
+  const TextTable& texts_;
   QWidget* window_;
   std::chrono::milliseconds limit_ = kUpdaterWaitLimit;
 };

@@ -80,15 +80,15 @@ Seen message_box_after(QPushButton* button) {
 
 // The program with its real message boxes, which the tests read.
 struct Program {
-  explicit Program(const fs::path& dir) : state(dir), window(state, messages) { window.show(); }
+  explicit Program(const fs::path& dir) : state(dir), messages(state.texts), window(state, messages) { window.show(); }
   ~Program() { window.close(); }
   template <typename T>
   T* find(const char* name) {
     return find_child<T>(&window, name);
   }
 
-  tessary::QtMessages messages;
   tessary::AppState state;
+  tessary::QtMessages messages;
   tessary::TFTessaryFirmWare window;
 };
 

@@ -554,7 +554,8 @@ class WidgetTests : public QObject {
 
     write_file(run.par_gen(), "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
     QTest::mouseClick(run.find<QPushButton>("Btn_CreateBin"), Qt::LeftButton);
-    QCOMPARE(run.messages.texts(), std::vector<std::string>{"ParGen.xml: element \"BaudRateCAN\" is missing"});
+    QCOMPARE(run.messages.texts(), std::vector<std::string>{"The device image was not written:\nParGen.xml: element "
+                                                            "\"BaudRateCAN\" is missing"});
     QCOMPARE(std::filesystem::file_size(bin / "bank_K.bin"), std::uintmax_t(79872));  // nothing written
   }
 

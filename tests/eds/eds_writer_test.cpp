@@ -681,7 +681,7 @@ TEST(EdsTablesTest, SdoObjectsAreGroupedByIndexInOrderOfFirstAppearance) {
 TEST(EdsTablesTest, ALongListOfClashesIsShortened) {
   std::vector<SdoPairClash> clashes;
   for (int i = 0; i < 11; ++i) clashes.push_back({0x2000, static_cast<std::uint8_t>(i), 2, 1});
-  const std::string text = describe_sdo_clashes(clashes);
+  const std::string text = describe_sdo_clashes(clashes, TextTable());
   EXPECT_NE(text.find("index 0x2000 sub-index 7 (2 read objects, 1 write object); and 3 more."),
             std::string::npos)
       << text;

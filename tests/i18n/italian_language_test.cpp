@@ -37,6 +37,8 @@ constexpr int kSameAsEnglish[] = {
     703, 704, 803, 804,
     // "Firmware", an item of the update options
     1316,
+    // the OK and No buttons of the message boxes
+    1458, 1460,
 };
 
 bool same_as_english_on_purpose(int index) {
@@ -138,7 +140,7 @@ TEST(ItalianLanguageFileBytesTest, EachTextIndexOnceAndNeverAFiller) {
     EXPECT_TRUE(seen.insert(index).second) << "index " << index << " repeated";
     EXPECT_FALSE(is_filler(index)) << "filler " << index << " in the file";
   }
-  EXPECT_EQ(seen.size(), 581u);
+  EXPECT_EQ(seen.size(), 618u);
 }
 
 }  // namespace

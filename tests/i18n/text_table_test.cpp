@@ -32,7 +32,7 @@ void expect_english_except(const TextTable& table, int changed_index, std::strin
 // ---------------------------------------------------------------------------
 // Built-in English table
 
-TEST(EnglishTextsTest, HoldsExactly581TextsAndFillers) {
+TEST(EnglishTextsTest, HoldsExactly618TextsAndFillers) {
   const auto& english = english_texts();
   ASSERT_EQ(english.size(), 1500u);
   int texts = 0;
@@ -40,26 +40,25 @@ TEST(EnglishTextsTest, HoldsExactly581TextsAndFillers) {
     ASSERT_FALSE(text.empty());
     if (text != kFiller) ++texts;
   }
-  EXPECT_EQ(texts, 581);
+  EXPECT_EQ(texts, 618);
 }
 
-// Inside each block of one hundred (or of span indices, where a block holds
-// runs of texts apart) the texts take the first indices without a gap and the
-// rest of the block is fillers; a text typed at a wrong index shows up here.
+// Inside each block of one hundred the texts take the first indices without a
+// gap and the rest of the block is fillers; a text typed at a wrong index shows
+// up here. The last block is split: the texts this program added start at 1450.
 TEST(EnglishTextsTest, EachBlockIsTextsThenFillers) {
   struct Block {
     int first;
     int texts;
-    int span = 100;
+    int size = 100;
   };
   const Block blocks[] = {
-      {0, 45},    {100, 11},  {200, 8},   {300, 22},  {400, 85},
-      {500, 49},  {600, 51},  {700, 41},  {800, 43},  {900, 43},
-      {1000, 37}, {1100, 42}, {1200, 55}, {1300, 40}, {1400, 7, 20}, {1420, 2, 80},
+      {0, 43},    {100, 11},  {200, 8},   {300, 22},  {400, 85},      {500, 49},      {600, 51},  {700, 41},
+      {800, 43},  {900, 43},  {1000, 37}, {1100, 42}, {1200, 55},     {1300, 38},     {1400, 3, 50}, {1450, 47, 50},
   };
   const auto& english = english_texts();
   for (const Block& block : blocks) {
-    for (int i = block.first; i < block.first + block.span; ++i) {
+    for (int i = block.first; i < block.first + block.size; ++i) {
       const bool is_text = i < block.first + block.texts;
       EXPECT_EQ(english[static_cast<std::size_t>(i)] != kFiller, is_text) << "index " << i;
     }
@@ -77,8 +76,7 @@ TEST(EnglishTextsTest, KnownEntriesKeepTheirBlanks) {
       {11, "Opened Configuration of the Converter : "},
       {20, "Set Communication"},
       {42, "Update the actual Firmware and/or Configuration in the device"},
-      {43, "Error! The workspace folder cannot be used, configurations and settings will not be saved:"},
-      {45, " "},
+      {43, " "},
       {110, "Cancel the New Configuration"},
       {304, "Selected Language : "},
       {305, "Page "},
@@ -92,6 +90,13 @@ TEST(EnglishTextsTest, KnownEntriesKeepTheirBlanks) {
       {1399, " "},
       {1400, "Row Already used. Do you want to overwrite the values?"},
       {1402, "Error!!! Copy a valid row before Paste it"},
+      {1450, "Error! The workspace folder cannot be used, configurations and settings will not be saved:"},
+      {1459, "Yes"},
+      {1480, " (row %1 of %2: disabled or missing)"},
+      {1481, " (rows %1 of %2: disabled or missing)"},
+      {1489, "; and %1 more"},
+      {1491, "The device image was not written:"},
+      {1494, " "},
       {1499, " "},
   };
   for (const Case& c : cases) {

@@ -422,6 +422,32 @@ class UpdateWidgetTests : public QObject {
     QCOMPARE(d.result(), QStringLiteral("The updater ended with exit code 0."));
   }
 
+  // The wait window, the result line and the messages are in the chosen language.
+  void waitAndResultTextsFollowTheLanguage() {
+    Workspace w;
+    QVERIFY(w.state.texts.load_language_file(TESSARY_TEST_DATA_DIR "/../resources/LANGUAGE/Italiano.lng"));
+    qputenv(kSleepVariable, "400");
+    qputenv(kExitVariable, "3");
+    Dialog d(w, 0);
+    QStringList wait_texts;
+    QTimer::singleShot(150, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        wait_texts << modal->windowTitle() << tessary::testing::find_child<QLabel>(modal, "L_Wait")->text()
+                   << tessary::testing::find_child<QLabel>(modal, "L_Wait_Time")->text();
+      }
+    });
+    d.execute();
+    QCOMPARE(wait_texts, (QStringList{"Aggiorna dispositivo", "Aggiornamento in corso. Attendere...",
+                                      "Tempo trascorso: 0:00"}));
+    QCOMPARE(d.result(), QStringLiteral("Il programma di aggiornamento è terminato con il codice di uscita 3."));
+
+    std::filesystem::remove(w.updater(update::kSerialUpdaterName));
+    d.execute();
+    QCOMPARE(d.messages.shown.size(), std::size_t{1});
+    QVERIFY(d.messages.shown[0].text.starts_with("Impossibile avviare l'aggiornamento. File non trovato:\n"));
+    QCOMPARE(d.result(), QStringLiteral("Il programma di aggiornamento non è stato avviato."));
+  }
+
   void missingUpdaterIsReported() {
     Workspace w;
     std::filesystem::remove(w.updater(update::kSerialUpdaterName));
@@ -487,7 +513,7 @@ class UpdateWidgetTests : public QObject {
         d.execute();
         QCOMPARE(d.messages.shown.size(), std::size_t{1});
         QCOMPARE(d.messages.shown[0].kind, RecordingMessages::Kind::Error);
-        QVERIFY(d.messages.shown[0].text.starts_with(w.state.texts[1338] + "\n"));
+        QVERIFY(d.messages.shown[0].text.starts_with(w.state.texts[1452] + "\n"));
         QVERIFY(d.echo.hosts.empty());
         QVERIFY(w.runs().empty());
         QCOMPARE(d.result(), QStringLiteral("The updater was not started."));
@@ -516,7 +542,7 @@ class UpdateWidgetTests : public QObject {
                                         "ICMP datagram socket: Operation not permitted"};
     d.set_address("127", "0", "0", "1");
     d.execute();
-    QCOMPARE(d.messages.texts(), Args{w.state.texts[1339] + "\nICMP datagram socket: Operation not permitted"});
+    QCOMPARE(d.messages.texts(), Args{w.state.texts[1453] + "\nICMP datagram socket: Operation not permitted"});
     QCOMPARE(d.messages.shown[0].kind, RecordingMessages::Kind::Error);
     QCOMPARE(d.dialog.ping_res(), 0);
     QVERIFY(w.runs().empty());
