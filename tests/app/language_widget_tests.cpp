@@ -156,6 +156,7 @@ class LanguageWidgetTests : public QObject {
     run.messages.shown.clear();
     auto* shown = run.find<QDialog>(dialog.toLatin1().constData());
     shown->show();
+    QCoreApplication::processEvents();  // some notices wait until the dialog is drawn
     bool found = false;
     for (const std::string& message : run.messages.texts()) found = found || message == expected;
     QVERIFY2(found, expected.c_str());

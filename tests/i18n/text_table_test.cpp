@@ -96,7 +96,7 @@ TEST(EnglishTextsTest, KnownEntriesKeepTheirBlanks) {
       {1481, " (rows %1 of %2: disabled or missing)"},
       {1489, "; and %1 more"},
       {1491, "The device image was not written:"},
-      {1494, " "},
+      {1497, " "},
       {1499, " "},
   };
   for (const Case& c : cases) {
