@@ -1,6 +1,9 @@
 #include "model/integer_text.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <regex>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -86,17 +89,41 @@ TEST(IntegerTextRoundTrip, DecimalAndHexAgreeOnRandomValues) {
   }
 }
 
-TEST(IntegerTextRoundTrip, ArbitraryBytesNeverCrash) {
+// The same rules read another way: the shape by a regular expression, the
+// value by the standard library's conversion.
+std::optional<std::int32_t> independent_reading(const std::string& text) {
+  static const std::regex shape(R"( *([+-]?)(\$|0x|0X|x|X)?([0-9A-Fa-f]+))");
+  std::smatch parts;
+  if (!std::regex_match(text, parts, shape)) return std::nullopt;
+  const bool negative = parts[1] == "-";
+  const bool hex = parts[2].matched;
+  const std::string digits = parts[3];
+  if (!hex && digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  errno = 0;
+  const unsigned long long magnitude = std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10);
+  if (errno == ERANGE) return std::nullopt;
+  const unsigned long long limit = hex ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+  if (magnitude > limit) return std::nullopt;
+  std::uint32_t bits = static_cast<std::uint32_t>(magnitude);
+  if (negative) bits = 0u - bits;
+  return static_cast<std::int32_t>(bits);
+}
+
+TEST(IntegerTextRoundTrip, ArbitraryTextsReadAsAnIndependentReadingDoes) {
   // Texts made of the characters the reader cares about, in every odd order.
   static constexpr char kAlphabet[] = " +-$xX0123456789abfF9";
   std::mt19937 generator(777);
   std::uniform_int_distribution<int> length(0, 40);
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+  int numbers = 0;
   for (int i = 0; i < 20000; ++i) {
     std::string text;
     for (int n = length(generator); n > 0; --n) text.push_back(kAlphabet[pick(generator)]);
-    (void)parse_integer(text);
+    const std::optional<std::int32_t> expected = independent_reading(text);
+    EXPECT_EQ(parse_integer(text), expected) << '"' << text << '"';
+    if (expected) ++numbers;
   }
+  EXPECT_GT(numbers, 100);  // the texts reach the numbers, not only the refusals
 }
 
 struct TrimCase {

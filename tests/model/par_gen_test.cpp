@@ -4,7 +4,9 @@
 
 #include <fstream>
 
+#include "model/file_io.h"
 #include "support/temp_dir.h"
+#include "support/write_fault.h"
 
 namespace tessary {
 namespace {
@@ -113,11 +115,18 @@ TEST(ParGenFile, WriteFailureKeepsTheOldFile) {
   testing::TempDir dir;
   const auto path = dir.path() / "ParGen.xml";
   ASSERT_TRUE(write_par_gen(path, GeneralParameters{}));
-  std::filesystem::remove(path);
-  std::filesystem::create_directories(path / "blocker");  // a folder in the way
-  const WriteResult result = write_par_gen(path, GeneralParameters{});
-  EXPECT_FALSE(result);
-  EXPECT_NE(result.error.find("ParGen.xml"), std::string::npos);
+  const std::optional<std::string> old_file = read_file(path);
+  ASSERT_TRUE(old_file.has_value());
+  GeneralParameters changed;
+  changed.device_type = 1;
+  for (const WriteFault fault : {WriteFault::PartialWrite, WriteFault::DiskFull, WriteFault::Rename}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    testing::ScopedWriteFault failing("ParGen.xml", fault);
+    const WriteResult result = write_par_gen(path, changed);
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find("ParGen.xml"), std::string::npos);
+    EXPECT_EQ(read_file(path), old_file);
+  }
 }
 
 }  // namespace
