@@ -44,20 +44,13 @@ inline std::string frame_pgn_label(const TableRow& frame_row, int hard_type) {
   return "DP:" + frame_row.value_or("DataPage", "0") + ";PGN:" + frame_row.value_or("PGN", "0") + ";";
 }
 
-// A frame row is offered when it is enabled; rows saved without the flag count
-// as enabled.
-inline bool frame_row_offered(const TableRow& frame_row) {
-  const std::string* enable = frame_row.find("Enable");
-  return enable == nullptr || *enable == "Y";
-}
-
 // The receive frames (RCobDef.xml) a transmit PDO may take its bytes from. A
 // multi-frame row offers the bytes it keeps, a single frame its 8 bytes.
 inline std::vector<OfferedFrame> offered_receive_frames(const TableRows& frame_rows, int hard_type) {
   std::vector<OfferedFrame> frames;
   for (std::size_t i = 0; i < frame_rows.size(); ++i) {
     const TableRow& row = frame_rows[i];
-    if (!frame_row_offered(row)) continue;
+    if (!frame_row_enabled(row)) continue;
     OfferedFrame frame;
     frame.number = static_cast<std::int32_t>(i + 1);
     frame.label = std::to_string(frame.number) + ";" + frame_pgn_label(row, hard_type) + "SA:" +
@@ -82,7 +75,7 @@ inline std::vector<OfferedFrame> offered_transmit_frames(const TableRows& frame_
   std::vector<OfferedFrame> frames;
   for (std::size_t i = 0; i < frame_rows.size(); ++i) {
     const TableRow& row = frame_rows[i];
-    if (!frame_row_offered(row)) continue;
+    if (!frame_row_enabled(row)) continue;
     OfferedFrame frame;
     frame.number = static_cast<std::int32_t>(i + 1);
     frame.label = std::to_string(frame.number) + ";" + frame_pgn_label(row, hard_type) + "SA:" +

@@ -86,7 +86,7 @@ void ServerSdoEditor::load_frames(const std::string& frame_file) {
   for (std::size_t n = 0; n < rows->size(); ++n) {
     const TableRow& row = (*rows)[n];
     // Disabled rows are not listed but keep their place in the row numbering.
-    if (const std::string* enable = row.find("Enable"); enable != nullptr && *enable != "Y") continue;
+    if (!frame_row_enabled(row)) continue;
 
     SdoFrame frame;
     frame.row_index = static_cast<int>(n);

@@ -57,10 +57,7 @@ std::uint32_t pgn_key(const RowReader& row) {
   return (u32(row.value_or("DataPage", 0)) << 16) + u32(row.value_or("PGN", 0));
 }
 
-bool row_enabled(const RowReader& row) {
-  const std::optional<std::string_view> enable = row.find("Enable");
-  return !enable || *enable == "Y";
-}
+bool row_enabled(const RowReader& row) { return enable_flag_on(row.find("Enable")); }
 
 void check_row_map_capacity(const TableDocument& rows, TableSpan span) {
   if (rows.size() > span.capacity) {

@@ -100,6 +100,16 @@ TEST(TableFileTest, MissingAttributesAreReportedMissing) {
   EXPECT_EQ(row.attributes(), (Attributes{{"Enable", ""}, {"PGN", " 12 "}}));
 }
 
+TEST(TableFileTest, OnlyAMissingOrExactYEnableFlagEnablesARow) {
+  const std::optional<TableRows> rows = parse_table(
+      "<T><row/><row Enable=\"Y\"/><row Enable=\"N\"/><row Enable=\"y\"/><row Enable=\" Y\"/>"
+      "<row Enable=\"\"/></T>");
+  ASSERT_TRUE(rows.has_value());
+  std::vector<bool> enabled;
+  for (const TableRow& row : *rows) enabled.push_back(frame_row_enabled(row));
+  EXPECT_EQ(enabled, (std::vector<bool>{true, true, false, false, false, false}));
+}
+
 TEST(TableFileTest, MalformedOrEmptyDocumentsGiveNothing) {
   const std::string documents[] = {
       "",
