@@ -30,18 +30,9 @@ struct OfferedFrame {
 // PGN ("PGN:0x1F801;"); with 0 the data page and the 16-bit PGN
 // ("DP:1;PGN:0xF801;"). Conversions keep the notation the PGN was saved in.
 inline std::string frame_pgn_label(const TableRow& frame_row, int hard_type) {
-  if (const std::string* new_pgn = frame_row.find("New_PGN")) {
-    if (hard_type != 0) return "PGN:" + *new_pgn + ";";
-    const DataPageAndPgn split = split_pgn17(*new_pgn);
-    return "DP:" + split.data_page + ";PGN:" + split.pgn + ";";
-  }
-  // A row saved by an older version: Data Page and 16-bit PGN only.
-  if (hard_type != 0) {
-    const std::string data_page = frame_row.value_or("DataPage", "0");
-    const std::string pgn(trim(frame_row.value_or("PGN", "0")));
-    return "PGN:" + join_pgn17(integer_or(data_page, 0) == 1, pgn) + ";";
-  }
-  return "DP:" + frame_row.value_or("DataPage", "0") + ";PGN:" + frame_row.value_or("PGN", "0") + ";";
+  const DataPageAndPgn pgn = frame_row_pgn(frame_row, hard_type != 0);
+  if (hard_type != 0) return "PGN:" + pgn.pgn + ";";
+  return "DP:" + pgn.data_page + ";PGN:" + pgn.pgn + ";";
 }
 
 // The receive frames (RCobDef.xml) a transmit PDO may take its bytes from. A

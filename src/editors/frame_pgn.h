@@ -21,22 +21,9 @@ namespace tessary {
 // cell is left alone.
 inline void load_frame_pgn(TableModel& table, int row, int data_page_column, int pgn_column, int hard_type,
                            const TableRow& file_row) {
-  if (const std::string* new_pgn = file_row.find("New_PGN")) {
-    if (hard_type != 0) {
-      table.set_cell(row, pgn_column, *new_pgn);
-    } else {
-      const DataPageAndPgn split = split_pgn17(*new_pgn);
-      table.set_cell(row, data_page_column, split.data_page);
-      table.set_cell(row, pgn_column, split.pgn);
-    }
-  } else if (hard_type != 0) {
-    const std::string data_page = file_row.value_or("DataPage", "0");
-    const std::string pgn(trim(file_row.value_or("PGN", "0")));
-    table.set_cell(row, pgn_column, join_pgn17(integer_or(data_page, 0) == 1, pgn));
-  } else {
-    table.set_cell(row, data_page_column, file_row.value_or("DataPage", "0"));
-    table.set_cell(row, pgn_column, file_row.value_or("PGN", "0"));
-  }
+  DataPageAndPgn pgn = frame_row_pgn(file_row, hard_type != 0);
+  if (hard_type == 0) table.set_cell(row, data_page_column, std::move(pgn.data_page));
+  table.set_cell(row, pgn_column, std::move(pgn.pgn));
 }
 
 // The New_PGN attribute of a row edited with a Data Page cell: the 17-bit PGN

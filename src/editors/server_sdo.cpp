@@ -90,21 +90,12 @@ void ServerSdoEditor::load_frames(const std::string& frame_file) {
 
     SdoFrame frame;
     frame.row_index = static_cast<int>(n);
-    if (const std::string* new_pgn = row.find("New_PGN")) {
-      frame.pgn_new = *new_pgn;
-      if (hard_type_ == 0) {
-        DataPageAndPgn split = split_pgn17(*new_pgn);
-        frame.data_page = std::move(split.data_page);
-        frame.pgn = std::move(split.pgn);
-      }
+    DataPageAndPgn pgn = frame_row_pgn(row, hard_type_ != 0);
+    if (hard_type_ != 0) {
+      frame.pgn_new = std::move(pgn.pgn);
     } else {
-      // A row saved on the serial device before New_PGN existed.
-      frame.data_page = row.value_or("DataPage", "0");
-      frame.pgn = row.value_or("PGN", "0");
-      if (hard_type_ != 0) {
-        frame.pgn = std::string(trim(frame.pgn));
-        frame.pgn_new = join_pgn17(integer_or(frame.data_page, 0) == 1, frame.pgn);
-      }
+      frame.data_page = std::move(pgn.data_page);
+      frame.pgn = std::move(pgn.pgn);
     }
     frame.source_address = row.value_or("ID_DEV", "0");
 

@@ -105,5 +105,27 @@ TEST(PgnRoundTripTest, JoinThenSplitGivesTheParts) {
   }
 }
 
+TEST(FrameRowPgnTest, TakesNewPgnOrTheSerialDevicesDataPageAndPgnInEitherForm) {
+  const struct {
+    TableRow row;
+    bool pgn17;
+    const char* data_page;
+    const char* pgn;
+  } cases[] = {
+      {{{"New_PGN", "0x1F801"}, {"DataPage", "0"}, {"PGN", "1"}}, true, "", "0x1F801"},  // New_PGN wins
+      {{{"New_PGN", "0x1F801"}}, false, "1", "0xF801"},
+      {{{"DataPage", "1"}, {"PGN", " $EA00 "}}, true, "", "$1EA00"},  // trimmed before joining
+      {{{"DataPage", "0"}, {"PGN", " $EA00 "}}, true, "", "$EA00"},
+      {{{"DataPage", " 1"}, {"PGN", " 12 "}}, false, " 1", " 12 "},  // taken as stored
+      {{}, true, "", "0"},
+      {{}, false, "0", "0"},
+  };
+  for (const auto& c : cases) {
+    const DataPageAndPgn pgn = frame_row_pgn(c.row, c.pgn17);
+    EXPECT_EQ(pgn.data_page, c.data_page) << c.pgn;
+    EXPECT_EQ(pgn.pgn, c.pgn);
+  }
+}
+
 }  // namespace
 }  // namespace tessary
