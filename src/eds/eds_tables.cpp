@@ -151,15 +151,6 @@ std::vector<SdoPairClash> find_sdo_clashes(const SdoObjectList& list) {
 
 namespace {
 
-std::string hex_text(unsigned value, int digits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text(static_cast<std::size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, value >>= 4) {
-    text[static_cast<std::size_t>(i)] = kDigits[value & 0xFu];
-  }
-  return text;
-}
-
 // The texts of the refusal.
 constexpr int kTextClashes = 1482;
 constexpr int kTextClash = 1483;
@@ -194,7 +185,7 @@ std::string describe_sdo_clashes(const std::vector<SdoPairClash>& clashes, const
                 objects_text(texts, clash.write_objects, kTextWriteObject, kTextWriteObjects);
     }
     text += i == 0 ? " " : "; ";
-    text += with_values(texts[kTextClash], {hex_text(clash.index, 4), std::to_string(clash.sub), objects});
+    text += with_values(texts[kTextClash], {hex_digits(clash.index, 4), std::to_string(clash.sub), objects});
   }
   if (clashes.size() > kListed) {
     text += with_values(texts[kTextMoreClashes], {std::to_string(clashes.size() - kListed)});

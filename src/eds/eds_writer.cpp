@@ -8,6 +8,7 @@
 #include "model/configuration_files.h"
 #include "model/device_type.h"
 #include "model/file_io.h"
+#include "model/integer_text.h"
 #include "model/par_gen.h"
 
 namespace tessary::eds {
@@ -15,28 +16,6 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // Text pieces
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-// Upper-case hexadecimal with exactly the given number of digits.
-void append_hex(std::string& out, std::uint32_t value, int digits) {
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
-    out += kHexDigits[(value >> shift) & 0xFu];
-  }
-}
-
-// Upper-case hexadecimal without leading zeros ("0" for zero).
-void append_hex_short(std::string& out, std::uint32_t value) {
-  int digits = 1;
-  while (digits < 8 && (value >> (digits * 4)) != 0) ++digits;
-  append_hex(out, value, digits);
-}
-
-std::string hex(std::uint32_t value, int digits) {
-  std::string text;
-  append_hex(text, value, digits);
-  return text;
-}
 
 std::string two_digits(int value) {
   std::string text = std::to_string(value);
@@ -58,15 +37,15 @@ class EdsText {
   // "[IIII]" for an object.
   void object_section(std::uint32_t index) {
     text_ += '[';
-    append_hex(text_, index, 4);
+    text_ += hex_digits(index, 4);
     text_ += "]\r\n";
   }
   // "[IIIIsubS]" for a sub-object; the sub-index in hexadecimal without leading zeros.
   void sub_section(std::uint32_t index, std::uint32_t sub) {
     text_ += '[';
-    append_hex(text_, index, 4);
+    text_ += hex_digits(index, 4);
     text_ += "sub";
-    append_hex_short(text_, sub);
+    text_ += hex_at_least(sub, 1);
     text_ += "]\r\n";
   }
   void line(std::string_view key, std::string_view value) {
@@ -80,7 +59,7 @@ class EdsText {
   void listed_object(std::size_t n, std::uint32_t index) {
     text_ += std::to_string(n);
     text_ += "=0x";
-    append_hex(text_, index, 4);
+    text_ += hex_digits(index, 4);
     text_ += "\r\n";
   }
   void empty_line() { text_ += "\r\n"; }
@@ -335,8 +314,8 @@ void write_mapping(EdsText& out, std::uint32_t index, const std::string& name, i
   for (int k = 1; k <= dimension; ++k) {
     // Application object, sub-index k, 8 bits.
     std::string entry = "0x";
-    append_hex(entry, target, 4);
-    append_hex(entry, static_cast<std::uint32_t>(k), 2);
+    entry += hex_digits(target, 4);
+    entry += hex_digits(static_cast<std::uint32_t>(k), 2);
     entry += "08";
     const std::string entry_name = "Mapping Entry " + std::to_string(k);
     write_sub(out, index, static_cast<std::uint32_t>(k), {entry_name, "0x07", kU32, "ro", entry, "0"});
@@ -348,7 +327,7 @@ void write_pdo_objects(EdsText& out, const Layout& layout) {
   for (std::size_t i = 0; i < layout.receive.size(); ++i) {
     write_communication(out, 0x1400 + static_cast<std::uint32_t>(i),
                         pdo_parameter_name("Receive PDO Communication Parameter", i, false),
-                        "0x" + hex(layout.receive[i].cob_id, 8));
+                        "0x" + hex_digits(layout.receive[i].cob_id, 8));
   }
   for (std::size_t i = 0; i < layout.receive.size(); ++i) {
     write_mapping(out, 0x1600 + static_cast<std::uint32_t>(i),
@@ -360,7 +339,7 @@ void write_pdo_objects(EdsText& out, const Layout& layout) {
     const std::uint32_t cob_id = layout.transmit[i].cob_id;
     write_communication(out, 0x1800 + static_cast<std::uint32_t>(i),
                         pdo_parameter_name("Transmit PDO Communication Parameter", i, true),
-                        layout.ethernet ? "0x4" + hex(cob_id, 7) : "0x" + hex(cob_id, 8));
+                        layout.ethernet ? "0x4" + hex_digits(cob_id, 7) : "0x" + hex_digits(cob_id, 8));
   }
   for (std::size_t i = 0; i < layout.transmit.size(); ++i) {
     write_mapping(out, 0x1A00 + static_cast<std::uint32_t>(i),
@@ -424,7 +403,7 @@ void write_sdo_objects(EdsText& out, const SdoObjectList& sdo_objects) {
     const bool generate_sub0 = subs.front().Sub != 0;
     write_header(out, entry.Index, subs.size() + (generate_sub0 ? 1 : 0), "App Vars", "0x9");
     if (generate_sub0) {
-      const std::string largest = "0x" + hex(subs.back().Sub, 2);
+      const std::string largest = "0x" + hex_digits(subs.back().Sub, 2);
       write_sub(out, entry.Index, 0,
                 {"Largest Sub-Index supported", "0x7", kU8, "ro", largest, "0"});
     }

@@ -1,11 +1,11 @@
 #include "image/image_dump.h"
 
-#include <cstdio>
 #include <sstream>
 
 #include "image/ethernet_settings.h"
 #include "image/ethernet_tables.h"
 #include "image/serial_image.h"
+#include "model/integer_text.h"
 
 namespace tessary {
 namespace {
@@ -16,11 +16,7 @@ std::uint32_t u8(const Bytes& b, std::size_t at) { return b[at]; }
 std::uint32_t u16(const Bytes& b, std::size_t at) { return b[at] | (static_cast<std::uint32_t>(b[at + 1]) << 8); }
 std::uint32_t u32(const Bytes& b, std::size_t at) { return u16(b, at) | (u16(b, at + 2) << 16); }
 
-std::string hex(std::uint32_t value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-  return text;
-}
+std::string hex(std::uint32_t value, int digits) { return "0x" + hex_at_least(value, digits); }
 
 // An extended identifier: priority, data page, PGN and source address.
 std::string identifier(std::uint32_t id) {

@@ -66,4 +66,17 @@ std::int32_t integer_or(std::string_view text, std::int32_t fallback) {
   return parse_integer(text).value_or(fallback);
 }
 
+std::string hex_digits(std::uint32_t value, int digits) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  std::string text(static_cast<std::size_t>(digits > 0 ? digits : 0), '0');
+  for (std::size_t i = text.size(); i > 0; --i, value >>= 4) text[i - 1] = kHexDigits[value & 0xFu];
+  return text;
+}
+
+std::string hex_at_least(std::uint32_t value, int min_digits) {
+  int digits = 1;
+  while (digits < 8 && (value >> (digits * 4)) != 0) ++digits;
+  return hex_digits(value, digits > min_digits ? digits : min_digits);
+}
+
 }  // namespace tessary

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tessary {
@@ -19,5 +20,13 @@ bool integer_within(std::string_view text, std::int32_t low, std::int32_t high);
 
 // parse_integer with the caller's value for text that is not an integer.
 std::int32_t integer_or(std::string_view text, std::int32_t fallback);
+
+// The lowest `digits` hexadecimal digits of the value, upper-case and padded
+// with zeros (0x1F8 with 4 digits is "01F8", with 2 digits "F8").
+std::string hex_digits(std::uint32_t value, int digits);
+
+// Upper-case hexadecimal of the value without dropping digits: at least
+// min_digits, padded with zeros ("0" for zero with 0 or 1 digits).
+std::string hex_at_least(std::uint32_t value, int min_digits);
 
 }  // namespace tessary

@@ -16,17 +16,7 @@ Notation notation_of(std::string_view text) {
 std::string format_in_notation(std::int32_t value, Notation notation, int min_hex_digits) {
   if (notation == Notation::Decimal) return std::to_string(value);
 
-  static constexpr char kHexDigits[] = "0123456789ABCDEF";
-  std::string digits;
-  auto bits = static_cast<std::uint32_t>(value);
-  do {
-    digits.insert(digits.begin(), kHexDigits[bits & 0xFu]);
-    bits >>= 4;
-  } while (bits != 0);
-  if (static_cast<int>(digits.size()) < min_hex_digits) {
-    digits.insert(0, static_cast<std::size_t>(min_hex_digits) - digits.size(), '0');
-  }
-  return (notation == Notation::Hex0x ? "0x" : "$") + digits;
+  return (notation == Notation::Hex0x ? "0x" : "$") + hex_at_least(static_cast<std::uint32_t>(value), min_hex_digits);
 }
 
 DataPageAndPgn split_pgn17(std::string_view pgn17_text) {

@@ -126,6 +126,23 @@ TEST(IntegerTextRoundTrip, ArbitraryTextsReadAsAnIndependentReadingDoes) {
   EXPECT_GT(numbers, 100);  // the texts reach the numbers, not only the refusals
 }
 
+TEST(HexTextTest, ExactDigitsKeepTheLowestDigitsAndAtLeastKeepsThemAll) {
+  const struct {
+    std::uint32_t value;
+    int digits;
+    const char* exact;
+    const char* at_least;
+  } cases[] = {
+      {0x1F8, 4, "01F8", "01F8"},     {0x1F8, 2, "F8", "1F8"},         {0, 1, "0", "0"},
+      {0, 0, "", "0"},                {0xabcdef, 6, "ABCDEF", "ABCDEF"}, {0xFFFFFFFF, 8, "FFFFFFFF", "FFFFFFFF"},
+      {0xFFFFFFFF, 3, "FFF", "FFFFFFFF"}, {5, 10, "0000000005", "0000000005"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(hex_digits(c.value, c.digits), c.exact) << c.value << " " << c.digits;
+    EXPECT_EQ(hex_at_least(c.value, c.digits), c.at_least) << c.value << " " << c.digits;
+  }
+}
+
 struct TrimCase {
   const char* text;
   const char* trimmed;
