@@ -22,11 +22,6 @@ constexpr std::int32_t kLastSourceAddress = 255;
 
 std::vector<ColumnSpec> node_columns() { return std::vector<ColumnSpec>(4, ColumnSpec{CellKind::Text, {}}); }
 
-bool within(const std::string& text, std::int32_t low, std::int32_t high) {
-  const std::int32_t value = integer_or(text, -1);
-  return value >= low && value <= high;
-}
-
 }  // namespace
 
 NodeGuardingEditor::NodeGuardingEditor(const TextTable& texts, Messages& messages)
@@ -108,16 +103,16 @@ bool NodeGuardingEditor::check() const {
     return false;
   };
   for (int row = 1; row <= table_.used_rows(); ++row) {
-    if (!within(table_.cell(row, kNodeId), 1, 127)) return fail(row, kTextNodeId);
-    if (!within(table_.cell(row, kGuardTime), 1, 65535)) return fail(row, kTextGuardTime);
-    if (!within(table_.cell(row, kLifeTimeFactor), 1, 255)) return fail(row, kTextLifeTimeFactor);
+    if (!integer_within(table_.cell(row, kNodeId), 1, 127)) return fail(row, kTextNodeId);
+    if (!integer_within(table_.cell(row, kGuardTime), 1, 65535)) return fail(row, kTextGuardTime);
+    if (!integer_within(table_.cell(row, kLifeTimeFactor), 1, 255)) return fail(row, kTextLifeTimeFactor);
   }
   for (int k = 0; k < kFrames; ++k) {
     const NodeGuardFrame& frame = frames_[static_cast<std::size_t>(k)];
     int broken = 0;
-    if (!within(frame.pgn, 0, kLastPgn)) {
+    if (!integer_within(frame.pgn, 0, kLastPgn)) {
       broken = kTextFirstFrameRule + 2 * k;
-    } else if (!within(frame.source_address, 0, kLastSourceAddress)) {
+    } else if (!integer_within(frame.source_address, 0, kLastSourceAddress)) {
       broken = kTextFirstFrameRule + 2 * k + 1;
     }
     if (broken != 0) {

@@ -13,11 +13,6 @@ constexpr std::int32_t kLastSourceAddress = 255;
 // Texts of the checks: per line the PGN text, then the source address text.
 constexpr int kTextFirstRule = 1132;
 
-bool within(const std::string& text, std::int32_t low, std::int32_t high) {
-  const std::int32_t value = integer_or(text, -1);
-  return value >= low && value <= high;
-}
-
 }  // namespace
 
 SdoClientEditor::SdoClientEditor(const TextTable& texts, Messages& messages) : texts_(texts), messages_(messages) {
@@ -55,9 +50,9 @@ bool SdoClientEditor::check() const {
   for (int k = 0; k < kLines; ++k) {
     const SdoClientLine& line = lines_[static_cast<std::size_t>(k)];
     int broken = 0;
-    if (!within(line.pgn, 0, kLastPgn)) {
+    if (!integer_within(line.pgn, 0, kLastPgn)) {
       broken = kTextFirstRule + 2 * k;
-    } else if (!within(line.source_address, 0, kLastSourceAddress)) {
+    } else if (!integer_within(line.source_address, 0, kLastSourceAddress)) {
       broken = kTextFirstRule + 2 * k + 1;
     }
     if (broken != 0) {

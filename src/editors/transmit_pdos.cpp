@@ -29,11 +29,6 @@ std::vector<ColumnSpec> transmit_pdo_columns(const std::vector<OfferedFrame>& fr
   };
 }
 
-bool within(const std::string& text, std::int32_t low, std::int32_t high) {
-  const std::int32_t value = integer_or(text, -1);
-  return value >= low && value <= high;
-}
-
 }  // namespace
 
 TransmitPdosEditor::TransmitPdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
@@ -98,7 +93,7 @@ std::vector<std::string> TransmitPdosEditor::header_hints() const {
 bool TransmitPdosEditor::check() const {
   const TableModel& t = table();
   for (int row = 1; row <= t.used_rows(); ++row) {
-    if (!within(t.cell(row, kCobId), 0, 0x7FF)) return fail(row, 935);
+    if (!integer_within(t.cell(row, kCobId), 0, 0x7FF)) return fail(row, 935);
     const std::int32_t dimension = integer_or(t.cell(row, kDimension), -1);
     if (dimension < 1 || dimension > 8) return fail(row, 936);
     const std::string& frame_cell = t.cell(row, kFrame);
@@ -111,7 +106,7 @@ bool TransmitPdosEditor::check() const {
     const std::int64_t start = integer_or(t.cell(row, kStart), -1);
     if (start < 1 || start > frame_bytes) return fail(row, 939, std::to_string(frame_bytes));
     if (start + dimension - 1 > frame_bytes) return fail(row, 940);
-    if (to_upper_ascii(t.cell(row, kOnTimer)) == "Y" && !within(t.cell(row, kTime), 1, 100000000)) {
+    if (to_upper_ascii(t.cell(row, kOnTimer)) == "Y" && !integer_within(t.cell(row, kTime), 1, 100000000)) {
       return fail(row, 941);
     }
   }
