@@ -18,6 +18,7 @@
 #include "app/messages.h"
 #include "app/qt_text.h"
 #include "app/startup.h"
+#include "model/device_type.h"
 #include "model/file_io.h"
 #include "update/update_plan.h"
 
@@ -151,10 +152,10 @@ TFBoot::~TFBoot() = default;
 
 void TFBoot::Set_Lang() {
   const TextTable& texts = state_.texts;
-  if (Form_Type == update::kSerialDevice) {
+  if (Form_Type == kSerialDevice) {
     setWindowTitle(qs(texts[1300]));
     l_sw_desc_->setText(qs(texts[1301]));
-  } else if (Form_Type == update::kEthernetDevice) {
+  } else if (Form_Type == kEthernetDevice) {
     setWindowTitle(qs(texts[1302]));
     l_sw_desc_->setText(qs(texts[1303]));
   }
@@ -203,7 +204,7 @@ void TFBoot::FormShow() {
   cb_update_options_->setCurrentIndex(option >= 0 && option < cb_update_options_->count() ? option : -1);
   cb_update_option_read_back_->setChecked(state_.settings.readback);
 
-  if (Form_Type == update::kEthernetDevice) {
+  if (Form_Type == kEthernetDevice) {
     Lay_Out({p_ip_address_, p_options_});
     if (const auto parts = update::split_address(state_.settings.ipaddress)) {
       for (std::size_t i = 0; i < 4; ++i) e_ip_[i]->setText(qs((*parts)[i]));
@@ -284,7 +285,7 @@ void TFBoot::Btn_UpdateClick() {
   const update::Platform platform = update::Platform::current();
   const int entry = cb_update_options_->currentIndex();
   const bool read_back = cb_update_option_read_back_->isChecked();
-  if (Form_Type == update::kSerialDevice) {
+  if (Form_Type == kSerialDevice) {
     state_.settings.updateoption = entry;
     state_.settings.readback = read_back;
     const int index = cb_com_port_->currentIndex();
@@ -295,7 +296,7 @@ void TFBoot::Btn_UpdateClick() {
                                    : update::port_device(name, platform);
     const update::UpdaterCall call = update::serial_update_call(device, entry, read_back, folders(), platform);
     if (Can_Pass(call)) Start_Program(call);
-  } else if (Form_Type == update::kEthernetDevice) {
+  } else if (Form_Type == kEthernetDevice) {
     l_update_result_->clear();  // what the last attempt came to no longer applies
     const std::string typed = address_text();
     const auto address = update::parse_ipv4(typed);

@@ -21,10 +21,6 @@ struct Platform {
   static Platform posix_style();
 };
 
-// The two device kinds of the update dialog.
-inline constexpr int kSerialDevice = 0;
-inline constexpr int kEthernetDevice = 1;
-
 // The entries of the update option list.
 inline constexpr int kFirmwareAndConfiguration = 0;
 inline constexpr int kFirmwareOnly = 1;
