@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "editors/receive_frames.h"
+#include "editors/table_model.h"
 #include "model/integer_text.h"
 #include "model/pgn_notation.h"
 #include "model/table_file.h"

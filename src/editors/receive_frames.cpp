@@ -31,12 +31,6 @@ std::vector<ColumnSpec> receive_columns() {
 
 }  // namespace
 
-std::optional<std::string> read_editor_file(const std::filesystem::path& path) {
-  const FileRead file = read_whole_file(path);
-  if (file.missing()) return std::nullopt;
-  return file.bytes;  // empty when unreadable
-}
-
 ReceiveFramesEditor::ReceiveFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
                                          Messages& messages)
     : TableEditor(TableModel(kRows, receive_columns(), kPgn, TableModel::KeyRule::TrimmedEmpty), {537, 548, 511},

@@ -63,8 +63,4 @@ class ReceiveFramesEditor : public TableEditor {
   std::int64_t timeout_ms_ = 0;
 };
 
-// Reads a table editor's files for open_files: nothing for a missing file, and
-// an empty text for one that exists but cannot be read (so it counts as unreadable).
-std::optional<std::string> read_editor_file(const std::filesystem::path& path);
-
 }  // namespace tessary

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "editors/receive_frames.h"  // TableLoad, read_editor_file
+#include "editors/table_model.h"  // TableLoad
 #include "model/file_io.h"
 
 namespace tessary {

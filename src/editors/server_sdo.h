@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editors/receive_frames.h"  // TableLoad, read_editor_file
+#include "editors/table_model.h"  // TableLoad
 #include "model/file_io.h"
 
 namespace tessary {

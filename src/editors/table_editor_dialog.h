@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "editors/receive_frames.h"
+#include "editors/table_model.h"
 #include "editors/table_grid.h"
+#include "model/file_io.h"
 
 class QPushButton;
 

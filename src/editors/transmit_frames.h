@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "editors/receive_frames.h"
 #include "editors/table_model.h"
 #include "model/file_io.h"
 

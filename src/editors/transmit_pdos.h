@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "editors/frame_labels.h"
-#include "editors/receive_frames.h"
 #include "editors/pdo_editor.h"
 #include "editors/table_model.h"
 #include "model/file_io.h"

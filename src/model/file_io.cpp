@@ -101,6 +101,12 @@ std::optional<std::string> read_file(const fs::path& path, std::size_t max_bytes
   return read_whole_file(path, max_bytes).content();
 }
 
+std::optional<std::string> read_editor_file(const fs::path& path) {
+  const FileRead file = read_whole_file(path);
+  if (file.missing()) return std::nullopt;
+  return file.bytes;  // empty when unreadable
+}
+
 namespace {
 
 constexpr std::size_t kTemporaryRandomLength = 12;

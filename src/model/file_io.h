@@ -41,6 +41,10 @@ std::string unreadable_file_message(const std::filesystem::path& path, std::stri
 std::optional<std::string> read_file(const std::filesystem::path& path,
                                      std::size_t max_bytes = kMaxReadBytes);
 
+// Reads a table editor's files for open_files: nothing for a missing file, and
+// an empty text for one that exists but cannot be read (so it counts as unreadable).
+std::optional<std::string> read_editor_file(const std::filesystem::path& path);
+
 // Names and texts are UTF-8 everywhere in the program; these turn them into
 // paths and back on every system.
 std::filesystem::path utf8_path(std::string_view utf8);

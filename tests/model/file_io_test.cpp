@@ -91,6 +91,16 @@ TEST(FileIoTest, ReadTellsMissingFromUnreadable) {
             path_utf8(folder / "loop") + " cannot be read: Too many levels of symbolic links");
 }
 
+// A table editor takes a missing file as "none yet" and an unreadable one as an
+// empty text, which its loading reports as unreadable.
+TEST(FileIoTest, EditorFilesAreMissingOnlyWhenThereIsNoSuchFile) {
+  testing::TempDir dir;
+  put(dir.path() / "ten.txt", "0123456789");
+  EXPECT_EQ(read_editor_file(dir.path() / "ten.txt"), "0123456789");
+  EXPECT_EQ(read_editor_file(dir.path() / "missing.txt"), std::nullopt);
+  EXPECT_EQ(read_editor_file(dir.path()), "");  // a folder
+}
+
 TEST(FileIoTest, AtomicWriteCreatesAndReplacesLeavingNoTemporaryFile) {
   testing::TempDir dir;
   const fs::path target = dir.path() / "RCobDef.xml";
