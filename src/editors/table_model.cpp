@@ -40,13 +40,13 @@ int TableModel::used_rows() const {
 }
 
 bool TableModel::holds_data(int row, int column) const {
-  const ColumnSpec& spec = this->column(column);
+  const ColumnSpec& definition = this->column(column);
   const std::string_view text = trim(cell(row, column));
-  switch (spec.kind) {
+  switch (definition.kind) {
     case CellKind::ReadOnly:
       return false;
     case CellKind::CheckBox:
-      return !text.empty() && !iequals(text, "N") && !iequals(text, trim(spec.reset_text));
+      return !text.empty() && !iequals(text, "N") && !iequals(text, trim(definition.reset_text));
     case CellKind::Text:
     case CellKind::List:
       return !text.empty();

@@ -202,9 +202,9 @@ TEST_P(DroppedRows, NothingIsAskedWhenNothingLiesBelow) {
   TableModel& t = b->table();
   for (int column = 1; column < t.columns(); ++column) {
     if (column == t.key_column()) continue;
-    const ColumnSpec& spec = t.column(column);
-    t.set_cell(5, column, spec.kind == CellKind::CheckBox ? "N" : "  ");
-    if (spec.kind == CellKind::CheckBox) t.set_cell(6, column, spec.reset_text);
+    const ColumnSpec& definition = t.column(column);
+    t.set_cell(5, column, definition.kind == CellKind::CheckBox ? "N" : "  ");
+    if (definition.kind == CellKind::CheckBox) t.set_cell(6, column, definition.reset_text);
   }
   EXPECT_TRUE(b->confirm_rows_below_end());
   EXPECT_TRUE(messages.shown.empty());
