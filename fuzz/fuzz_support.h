@@ -14,7 +14,7 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "i18n/text_table.h"
 #include "model/configuration_files.h"
 #include "model/file_io.h"

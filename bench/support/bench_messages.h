@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/messages.h"
+#include "model/messages.h"
 
 namespace tessary::bench {
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "app/main_window.h"
-#include "app/product.h"
+#include "model/product.h"
 #include "app/qt_messages.h"
-#include "app/qt_text.h"
+#include "i18n/qt_text.h"
 #include "app/startup.h"
 #include "workspace/shipped_files.h"
 

@@ -11,9 +11,9 @@
 #include <QUrl>
 #include <cstdlib>
 
-#include "app/messages.h"
-#include "app/product.h"
-#include "app/qt_text.h"
+#include "model/messages.h"
+#include "model/product.h"
+#include "i18n/qt_text.h"
 #include "app/startup.h"
 #include "editors/communication_settings.h"
 #include "eds/eds_writer.h"

@@ -5,8 +5,8 @@
 #include <QMessageBox>
 #include <utility>
 
-#include "app/product.h"
-#include "app/qt_text.h"
+#include "model/product.h"
+#include "i18n/qt_text.h"
 #include "i18n/text_table.h"
 
 namespace tessary {

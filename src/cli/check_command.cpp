@@ -8,7 +8,7 @@
 
 #include <pugixml.hpp>
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "editors/communication_settings.h"
 #include "editors/node_guarding.h"
 #include "editors/receive_frames.h"
@@ -144,7 +144,11 @@ class Checker {
     }
     if (!lost_frames.empty()) add(file, std::nullopt, lost_frames);
     report_dropped_rows(file, {}, editor.table());
-    collect_check(file, [&editor] { return editor.check(); }, [&editor] { return editor.failed_row(); });
+    if (const std::optional<RuleBreak> broken = editor.check()) add_rule_break(file, *broken, editor.message(*broken));
+  }
+
+  void add_rule_break(std::string_view file, const RuleBreak& broken, std::string message) {
+    add(file, broken.row > 0 ? std::optional<int>(broken.row) : std::nullopt, std::move(message));
   }
 
   void check_par_gen() {
@@ -233,7 +237,9 @@ class Checker {
       return;
     }
     report_lines_dropped(files::kSdoClient, SdoClientEditor::kRoot, SdoClientEditor::kLines);
-    collect_check(files::kSdoClient, [&editor] { return editor.check(); });
+    if (const std::optional<RuleBreak> broken = editor.check()) {
+      add_rule_break(files::kSdoClient, *broken, editor.message(*broken));
+    }
   }
 
   // The node table and the frame lines are checked one file at a time, each
@@ -247,8 +253,9 @@ class Checker {
                        "the editor opens an empty node table and the next OK replaces the file");
       } else {
         report_dropped_rows(files::kNodeGuard, NodeGuardingEditor::kNodesRoot, editor.table());
-        collect_check(files::kNodeGuard, [&editor] { return editor.check(); },
-                      [&editor] { return editor.failed_row(); });
+        if (const std::optional<RuleBreak> broken = editor.check()) {
+          add_rule_break(files::kNodeGuard, *broken, editor.message(*broken));
+        }
       }
     }
     if (const std::optional<std::string>& frames = bytes(files::kNodeGuardFrames)) {
@@ -257,7 +264,9 @@ class Checker {
                        "the editor shows the default frames and the next OK replaces the file");
       } else {
         report_lines_dropped(files::kNodeGuardFrames, NodeGuardingEditor::kFramesRoot, NodeGuardingEditor::kFrames);
-        collect_check(files::kNodeGuardFrames, [&editor] { return editor.check(); });
+        if (const std::optional<RuleBreak> broken = editor.check()) {
+          add_rule_break(files::kNodeGuardFrames, *broken, editor.message(*broken));
+        }
       }
     }
   }
@@ -270,19 +279,6 @@ class Checker {
       if (!has_values((*rows)[i])) continue;
       add(file, static_cast<int>(i) + 1,
           "beyond the " + std::to_string(lines) + " frames of the editor: it is not shown and the next OK drops it");
-    }
-  }
-
-  // Runs the checks of an editor's OK and collects the broken rule it shows,
-  // with the row failed_row gives (the editors that have none name the row or
-  // line in the message itself).
-  template <typename Check>
-  void collect_check(std::string_view file, Check&& check, const std::function<int()>& failed_row = {}) {
-    messages_.texts.clear();
-    if (check()) return;
-    const int row = failed_row ? failed_row() : 0;
-    for (std::string& text : messages_.texts) {
-      add(file, row > 0 ? std::optional<int>(row) : std::nullopt, std::move(text));
     }
   }
 

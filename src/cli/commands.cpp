@@ -1,6 +1,6 @@
 #include "cli/commands.h"
 
-#include "app/product.h"
+#include "model/product.h"
 #include "cli/check_command.h"
 #include "cli/eds_command.h"
 #include "cli/image_command.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "i18n/text_table.h"
 #include "model/device_type.h"
 #include "model/file_io.h"

@@ -1,6 +1,6 @@
 #include "editors/node_guarding.h"
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "i18n/text_table.h"
 #include "model/integer_text.h"
 #include "model/table_file.h"
@@ -95,13 +95,8 @@ std::vector<std::string> NodeGuardingEditor::header_hints() const {
   return hints;
 }
 
-bool NodeGuardingEditor::check() const {
-  failed_row_ = 0;
-  const auto fail = [this](int row, int rule) {
-    failed_row_ = row;
-    messages_.error(texts_[kTextErrorPrefix] + std::to_string(row) + texts_[rule]);
-    return false;
-  };
+std::optional<RuleBreak> NodeGuardingEditor::check() const {
+  const auto fail = [](int row, int rule) { return RuleBreak{row, rule, {}}; };
   for (int row = 1; row <= table_.used_rows(); ++row) {
     if (!integer_within(table_.cell(row, kNodeId), 1, 127)) return fail(row, kTextNodeId);
     if (!integer_within(table_.cell(row, kGuardTime), 1, 65535)) return fail(row, kTextGuardTime);
@@ -115,22 +110,21 @@ bool NodeGuardingEditor::check() const {
     } else if (!integer_within(frame.source_address, 0, kLastSourceAddress)) {
       broken = kTextFirstFrameRule + 2 * k + 1;
     }
-    if (broken != 0) {
-      messages_.error(texts_[broken]);
-      return false;
-    }
+    if (broken != 0) return RuleBreak{0, broken, {}};
   }
-  return true;
+  return std::nullopt;
+}
+
+std::string NodeGuardingEditor::message(const RuleBreak& broken) const {
+  return rule_break_message(texts_, kTextErrorPrefix, broken);
 }
 
 void NodeGuardingEditor::report_rows_not_shown(const std::string& file_name) const {
   warn_rows_not_shown(file_name, kRows, rows_not_shown_, texts_, messages_);
 }
 
-bool NodeGuardingEditor::confirm_rows_below_end() {
-  const int end_row = ask_rows_below_end(table_, kTextNodeIdHeader, texts_, messages_);
-  if (end_row != 0) failed_row_ = end_row;
-  return end_row == 0;
+int NodeGuardingEditor::confirm_rows_below_end() {
+  return ask_rows_below_end(table_, kTextNodeIdHeader, texts_, messages_);
 }
 
 std::string NodeGuardingEditor::nodes_file_text() const {

@@ -69,20 +69,20 @@ class NodeGuardingEditor {
   // The header hints of columns 1 to 4.
   std::vector<std::string> header_hints() const;
 
-  // The checks of OK: the node rows, then the frame lines; shows the first
-  // broken rule and returns false.
-  bool check() const;
-  // The node row of the last broken rule or of a No to confirm_rows_below_end;
-  // 0 when the rule was one of a frame line.
-  int failed_row() const { return failed_row_; }
+  // The checks of OK: the node rows, then the frame lines; the first broken
+  // rule (row 0 for a frame line's), nothing when all hold.
+  std::optional<RuleBreak> check() const;
+  // The message the window shows for a broken rule.
+  std::string message(const RuleBreak& broken) const;
 
   // The rows of the node file beyond the table, which the next OK drops, and
   // the warning that tells so (nothing when there are none).
   int rows_not_shown() const { return rows_not_shown_; }
   void report_rows_not_shown(const std::string& file_name) const;
   // Asks before OK writes when node rows holding data lie below the end of the
-  // table; false when the user answers No.
-  bool confirm_rows_below_end();
+  // table: 0 when nothing lies there or the user answers Yes; after No, the
+  // row whose empty node id ends the table.
+  int confirm_rows_below_end();
 
   // The two files as OK writes them.
   std::string nodes_file_text() const;
@@ -99,7 +99,6 @@ class NodeGuardingEditor {
   std::array<NodeGuardFrame, kFrames> frames_;
   std::vector<std::string> opened_cells_;
   std::array<NodeGuardFrame, kFrames> opened_frames_;
-  mutable int failed_row_ = 0;
   int rows_not_shown_ = 0;
 };
 

@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/messages.h"
-#include "app/qt_text.h"
+#include "model/messages.h"
+#include "i18n/qt_text.h"
 #include "app/startup.h"
 #include "editors/table_editor_dialog.h"
 #include "editors/table_grid.h"
@@ -172,12 +172,13 @@ void TFDefine_NodeGuard::show_frames() {
 }
 
 void TFDefine_NodeGuard::Btn_OKClick() {
-  if (!editor_.check()) {
-    sga_->go_to_row(editor_.failed_row());
+  if (const std::optional<RuleBreak> broken = editor_.check()) {
+    messages_.error(editor_.message(*broken));
+    sga_->go_to_row(broken->row);
     return;
   }
-  if (!editor_.confirm_rows_below_end()) {
-    sga_->go_to_row(editor_.failed_row(), NodeGuardingEditor::kNodeId);
+  if (const int end_row = editor_.confirm_rows_below_end(); end_row != 0) {
+    sga_->go_to_row(end_row, NodeGuardingEditor::kNodeId);
     return;
   }
   const ConfigurationFiles& files = state_.workspace.files();

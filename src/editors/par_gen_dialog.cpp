@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/messages.h"
-#include "app/qt_text.h"
+#include "model/messages.h"
+#include "i18n/qt_text.h"
 #include "app/startup.h"
 #include "editors/communication_settings.h"
 #include "model/device_type.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/qt_text.h"
+#include "i18n/qt_text.h"
 #include "app/startup.h"
 #include "editors/receive_pdos.h"
 #include "editors/table_editor_dialog.h"
@@ -55,7 +55,7 @@ class PdoDialog : public TableEditorDialog {
     }
     grid()->setColumnWidth(Editor::kMnemonic, mnemonic_width);
   }
-  bool check_editor() override { return editor_.check(); }
+  std::optional<RuleBreak> check_editor() override { return editor_.check(); }
   WriteResult save_editor() override { return editor_.save(table_file()); }
   std::filesystem::path table_file() const override { return state_.workspace.files().*file_; }
   // Rows whose frame is gone are told once, when the table shows.

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "editors/frame_labels.h"
 #include "editors/table_model.h"
 #include "i18n/text_table.h"

@@ -97,7 +97,7 @@ std::vector<std::string> ReceiveFramesEditor::header_hints() const {
   return hints;
 }
 
-bool ReceiveFramesEditor::check() const {
+std::optional<RuleBreak> ReceiveFramesEditor::check() const {
   const TableModel& t = table();
   for (int row = 1; row <= t.used_rows(); ++row) {
     if (!is_checked(t.cell(row, kEnable))) continue;
@@ -121,7 +121,7 @@ bool ReceiveFramesEditor::check() const {
     }
     if (hard_type_ == 1 && !integer_within(t.cell(row, kTimeOut), 0, 100000000)) return fail(row, 547);
   }
-  return true;
+  return std::nullopt;
 }
 
 std::string ReceiveFramesEditor::file_text() const {

@@ -46,8 +46,8 @@ class ReceiveFramesEditor : public TableEditor {
   // The header hints of the displayed columns, in display order.
   std::vector<std::string> header_hints() const;
 
-  // The checks of OK; shows the first broken rule and returns false.
-  bool check() const;
+  // The checks of OK: the first broken rule, nothing when all hold.
+  std::optional<RuleBreak> check() const;
 
   // The file as OK writes it.
   std::string file_text() const;

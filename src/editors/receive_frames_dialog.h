@@ -18,7 +18,7 @@ class TFReceiveNMEA2000 : public TableEditorDialog {
  protected:
   TableLoad open_editor() override;
   void apply_layout() override;
-  bool check_editor() override { return editor_.check(); }
+  std::optional<RuleBreak> check_editor() override { return editor_.check(); }
   WriteResult save_editor() override;
   std::filesystem::path table_file() const override;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "i18n/text_table.h"
 #include "model/configuration_files.h"
 #include "model/integer_text.h"
@@ -101,7 +101,7 @@ std::vector<std::string> ReceivePdosEditor::header_hints() const {
   return hints;
 }
 
-bool ReceivePdosEditor::check() const {
+std::optional<RuleBreak> ReceivePdosEditor::check() const {
   const TableModel& t = table();
   for (int row = 1; row <= t.used_rows(); ++row) {
     if (!within(t.cell(row, kCobId), 0, 0x7FF)) return fail(row, 1027);
@@ -120,7 +120,7 @@ bool ReceivePdosEditor::check() const {
     // The limit is 10^8 ms although the message names 10^9.
     if (!within(t.cell(row, kTimeOut), 0, 100000000)) return fail(row, 1030);
   }
-  return true;
+  return std::nullopt;
 }
 
 std::string ReceivePdosEditor::file_text() const {

@@ -1,6 +1,6 @@
 #include "editors/sdo_client.h"
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "i18n/text_table.h"
 #include "model/integer_text.h"
 #include "model/table_file.h"
@@ -46,7 +46,7 @@ TableLoad SdoClientEditor::open(const std::optional<std::string>& file) {
   return TableLoad::Loaded;
 }
 
-bool SdoClientEditor::check() const {
+std::optional<RuleBreak> SdoClientEditor::check() const {
   for (int k = 0; k < kLines; ++k) {
     const SdoClientLine& line = lines_[static_cast<std::size_t>(k)];
     int broken = 0;
@@ -55,13 +55,12 @@ bool SdoClientEditor::check() const {
     } else if (!integer_within(line.source_address, 0, kLastSourceAddress)) {
       broken = kTextFirstRule + 2 * k + 1;
     }
-    if (broken != 0) {
-      messages_.error(texts_[broken]);
-      return false;
-    }
+    if (broken != 0) return RuleBreak{0, broken, {}};
   }
-  return true;
+  return std::nullopt;
 }
+
+std::string SdoClientEditor::message(const RuleBreak& broken) const { return rule_break_message(texts_, 0, broken); }
 
 std::string SdoClientEditor::file_text() const {
   TableRows rows;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "editors/rule_break.h"
 #include "editors/table_model.h"  // TableLoad
 #include "model/file_io.h"
 
@@ -51,9 +52,10 @@ class SdoClientEditor {
   const std::array<SdoClientLine, kLines>& lines() const { return lines_; }
   SdoClientLine& line(int position) { return lines_.at(static_cast<std::size_t>(position)); }
 
-  // The checks of OK, line by line, PGN before source address; shows the first
-  // broken rule and returns false.
-  bool check() const;
+  // The checks of OK, line by line, PGN before source address: the first
+  // broken rule (its text names the line), nothing when all hold.
+  std::optional<RuleBreak> check() const;
+  std::string message(const RuleBreak& broken) const;
 
   // The file as OK writes it: always five rows.
   std::string file_text() const;

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/messages.h"
-#include "app/qt_text.h"
+#include "model/messages.h"
+#include "i18n/qt_text.h"
 #include "app/startup.h"
 
 namespace tessary {
@@ -140,7 +140,10 @@ void TFDefine_Client_SDO::show_lines() {
 }
 
 void TFDefine_Client_SDO::Btn_OKClick() {
-  if (!editor_.check()) return;
+  if (const std::optional<RuleBreak> broken = editor_.check()) {
+    messages_.error(editor_.message(*broken));
+    return;
+  }
   if (const WriteResult written = editor_.save(state_.workspace.files().sdo_client); !written) {
     messages_.error(not_saved_message(state_.texts, kTextChangesNotSaved, written.error));
     return;

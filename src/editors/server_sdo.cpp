@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "i18n/text_table.h"
 #include "model/device_type.h"
 #include "model/integer_text.h"

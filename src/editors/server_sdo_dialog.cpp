@@ -12,8 +12,8 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-#include "app/messages.h"
-#include "app/qt_text.h"
+#include "model/messages.h"
+#include "i18n/qt_text.h"
 #include "app/startup.h"
 #include "editors/communication_settings.h"
 

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/messages.h"
-#include "app/qt_text.h"
+#include "model/messages.h"
+#include "i18n/qt_text.h"
 #include "app/startup.h"
 #include "editors/communication_settings.h"
 
@@ -145,12 +145,13 @@ void TableEditorDialog::FormShow() {
 void TableEditorDialog::Btn_OKClick() {
   // The cursor goes to the row of a broken rule, or to the empty key cell that
   // ends the table when the user would rather not lose the rows below it.
-  if (!check_editor()) {
-    grid_->go_to_row(editor_->failed_row());
+  if (const std::optional<RuleBreak> broken = check_editor()) {
+    messages_.error(editor_->message(*broken));
+    grid_->go_to_row(broken->row);
     return;
   }
-  if (!editor_->confirm_rows_below_end()) {
-    grid_->go_to_row(editor_->failed_row(), editor_->table().key_column());
+  if (const int end_row = editor_->confirm_rows_below_end(); end_row != 0) {
+    grid_->go_to_row(end_row, editor_->table().key_column());
     return;
   }
   if (const WriteResult written = save_editor(); !written) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ class TableEditorDialog : public QDialog {
   // Shows or hides the columns for the device type just read; every column
   // shows, fitted, when it is called.
   virtual void apply_layout() = 0;
-  virtual bool check_editor() = 0;
+  virtual std::optional<RuleBreak> check_editor() = 0;
   virtual WriteResult save_editor() = 0;
   // The file the editor saves, for messages.
   virtual std::filesystem::path table_file() const = 0;

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/qt_text.h"
+#include "i18n/qt_text.h"
 
 namespace tessary {
 

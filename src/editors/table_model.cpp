@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "i18n/text_table.h"
 #include "model/table_file.h"
 #include "model/text_util.h"
@@ -158,10 +158,8 @@ void TableEditor::report_rows_not_shown(const std::string& file_name) const {
   warn_rows_not_shown(file_name, table_.rows(), rows_not_shown_, text_table_, messages_);
 }
 
-bool TableEditor::confirm_rows_below_end() {
-  const int end_row = ask_rows_below_end(table_, texts_.key_header, text_table_, messages_);
-  if (end_row != 0) failed_row_ = end_row;
-  return end_row == 0;
+int TableEditor::confirm_rows_below_end() {
+  return ask_rows_below_end(table_, texts_.key_header, text_table_, messages_);
 }
 
 int ask_rows_below_end(const TableModel& table, int key_header, const TextTable& texts, Messages& messages) {
@@ -183,10 +181,8 @@ void warn_rows_not_shown(const std::string& file_name, int table_rows, int rows_
 
 bool is_checked(const std::string& cell) { return to_upper_ascii(strip_blanks(cell)) == "Y"; }
 
-bool TableEditor::fail(int row, int rule_text, const std::string& suffix) const {
-  failed_row_ = row;
-  messages_.error(text_table_[texts_.error_prefix] + std::to_string(row) + text_table_[rule_text] + suffix);
-  return false;
+std::string TableEditor::message(const RuleBreak& broken) const {
+  return rule_break_message(text_table_, texts_.error_prefix, broken);
 }
 
 }  // namespace tessary

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "editors/rule_break.h"
+
 namespace tessary {
 
 class Messages;
@@ -145,15 +147,15 @@ class TableEditor {
   void report_rows_not_shown(const std::string& file_name) const;
 
   // Asks before OK writes when rows holding data lie below the end of the table.
-  // False when the user answers No: failed_row() is then the row whose empty key
-  // cell ends the table.
-  bool confirm_rows_below_end();
+  // 0 when nothing lies there or the user answers Yes; after No, the row whose
+  // empty key cell ends the table.
+  int confirm_rows_below_end();
 
-  // Shows "<prefix><row><rule text><suffix>" as an error; returns false so that
-  // a check can end with `return fail(...)`.
-  bool fail(int row, int rule_text, const std::string& suffix = {}) const;
-  // The row of the last broken rule shown by fail(); 0 before any.
-  int failed_row() const { return failed_row_; }
+  // The broken rule "<prefix><row><rule text><suffix>"; a check ends with
+  // `return fail(...)`.
+  RuleBreak fail(int row, int rule_text, std::string suffix = {}) const { return {row, rule_text, std::move(suffix)}; }
+  // The message the window shows for a broken rule of this editor.
+  std::string message(const RuleBreak& broken) const;
 
   const TextTable& text_table() const { return text_table_; }
   Messages& messages() const { return messages_; }
@@ -171,7 +173,6 @@ class TableEditor {
   Messages& messages_;
   bool do_copy_ = false;
   std::vector<std::string> opened_cells_;
-  mutable int failed_row_ = 0;
   int rows_not_shown_ = 0;
 };
 

@@ -147,7 +147,7 @@ void TransmitFramesEditor::list_selected(int row, int column, const std::string&
   cell_edited(row, column);
 }
 
-bool TransmitFramesEditor::check() const {
+std::optional<RuleBreak> TransmitFramesEditor::check() const {
   const TableModel& t = table();
   for (int row = 1; row <= t.used_rows(); ++row) {
     if (!is_checked(t.cell(row, kEnable))) continue;
@@ -171,7 +171,7 @@ bool TransmitFramesEditor::check() const {
     }
     if (is_checked(t.cell(row, kOnTimer)) && !integer_within(t.cell(row, kTime), 0, 10000000)) return fail(row, 639);
   }
-  return true;
+  return std::nullopt;
 }
 
 std::string TransmitFramesEditor::file_text() const {

@@ -77,8 +77,8 @@ class TransmitFramesEditor : public TableEditor {
   // "None" as protocol sets Num Bytes to 8.
   void list_selected(int row, int column, const std::string& text);
 
-  // The checks of OK; shows the first broken rule and returns false.
-  bool check() const;
+  // The checks of OK: the first broken rule, nothing when all hold.
+  std::optional<RuleBreak> check() const;
 
   // The file as OK writes it; its Start_Byte values are the running sums, even
   // when the table's Start Byte cells are not up to date.

@@ -1,6 +1,6 @@
 #include "editors/transmit_frames_dialog.h"
 
-#include "app/qt_text.h"
+#include "i18n/qt_text.h"
 #include "app/startup.h"
 
 namespace tessary {

@@ -1,6 +1,6 @@
 #include "editors/transmit_pdos.h"
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "i18n/text_table.h"
 #include "model/configuration_files.h"
 #include "model/integer_text.h"
@@ -90,7 +90,7 @@ std::vector<std::string> TransmitPdosEditor::header_hints() const {
   return hints;
 }
 
-bool TransmitPdosEditor::check() const {
+std::optional<RuleBreak> TransmitPdosEditor::check() const {
   const TableModel& t = table();
   for (int row = 1; row <= t.used_rows(); ++row) {
     if (!integer_within(t.cell(row, kCobId), 0, 0x7FF)) return fail(row, 935);
@@ -110,7 +110,7 @@ bool TransmitPdosEditor::check() const {
       return fail(row, 941);
     }
   }
-  return true;
+  return std::nullopt;
 }
 
 std::string TransmitPdosEditor::file_text() const {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/product.h"
+#include "model/product.h"
 
 namespace tessary::eds {
 

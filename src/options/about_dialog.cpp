@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/product.h"
-#include "app/qt_text.h"
+#include "model/product.h"
+#include "i18n/qt_text.h"
 #include "app/startup.h"
 #include "model/file_io.h"
 

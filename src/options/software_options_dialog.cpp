@@ -8,8 +8,8 @@
 #include <QShowEvent>
 #include <QTabWidget>
 
-#include "app/messages.h"
-#include "app/qt_text.h"
+#include "model/messages.h"
+#include "i18n/qt_text.h"
 #include "app/startup.h"
 #include "model/file_io.h"
 #include "options/software_options.h"

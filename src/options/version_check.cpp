@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "app/product.h"
+#include "model/product.h"
 #include "model/text_util.h"
 
 namespace tessary::options {

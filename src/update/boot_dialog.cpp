@@ -15,8 +15,8 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/messages.h"
-#include "app/qt_text.h"
+#include "model/messages.h"
+#include "i18n/qt_text.h"
 #include "app/startup.h"
 #include "model/device_type.h"
 #include "model/file_io.h"

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/qt_text.h"
+#include "i18n/qt_text.h"
 #include "i18n/text_table.h"
 #include "model/file_io.h"
 

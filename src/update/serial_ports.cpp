@@ -3,7 +3,7 @@
 #include <QSerialPortInfo>
 #include <algorithm>
 
-#include "app/qt_text.h"
+#include "i18n/qt_text.h"
 #include "update/update_plan.h"
 
 namespace tessary::update {

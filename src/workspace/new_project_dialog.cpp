@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/messages.h"
-#include "app/qt_text.h"
+#include "model/messages.h"
+#include "i18n/qt_text.h"
 #include "app/startup.h"
 #include "workspace/configurations.h"
 

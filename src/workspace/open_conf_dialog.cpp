@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
-#include "app/qt_text.h"
+#include "i18n/qt_text.h"
 #include "app/startup.h"
 #include "workspace/configurations.h"
 

@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "cli/check_command.h"
 #include "cli/commands.h"
 #include "editors/receive_frames.h"

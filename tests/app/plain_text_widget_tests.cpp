@@ -20,7 +20,7 @@
 #include "app/main_window.h"
 #include "app/main_window_logic.h"
 #include "app/qt_messages.h"
-#include "app/qt_text.h"
+#include "i18n/qt_text.h"
 #include "app/startup.h"
 #include "support/files.h"
 #include "support/temp_dir.h"

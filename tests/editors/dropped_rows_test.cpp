@@ -30,8 +30,7 @@ struct Bench {
   virtual ~Bench() = default;
   virtual void open(const std::string& table_file) = 0;
   virtual TableModel& table() = 0;
-  virtual bool confirm_rows_below_end() = 0;
-  virtual int failed_row() const = 0;
+  virtual int confirm_rows_below_end() = 0;
   virtual int rows_not_shown() const = 0;
   virtual void report_rows_not_shown(const std::string& file_name) const = 0;
   virtual std::string file_text() const = 0;
@@ -43,8 +42,7 @@ struct TableEditorBench : Bench {
   TableEditorBench(std::unique_ptr<Editor> e, Open o) : editor(std::move(e)), open_with(std::move(o)) {}
   void open(const std::string& table_file) override { open_with(*editor, table_file); }
   TableModel& table() override { return editor->table(); }
-  bool confirm_rows_below_end() override { return editor->confirm_rows_below_end(); }
-  int failed_row() const override { return editor->failed_row(); }
+  int confirm_rows_below_end() override { return editor->confirm_rows_below_end(); }
   int rows_not_shown() const override { return editor->rows_not_shown(); }
   void report_rows_not_shown(const std::string& file_name) const override {
     editor->report_rows_not_shown(file_name);
@@ -167,11 +165,9 @@ TEST_P(DroppedRows, DataBelowTheEndOfTheTableIsAskedFor) {
       if (c.insert_row_1) b->table().insert_row(1);
       messages.shown.clear();
       messages.answers = {yes};
-      EXPECT_EQ(b->confirm_rows_below_end(), yes);
+      // After No the cursor goes to the row whose empty key cell ends the table.
+      EXPECT_EQ(b->confirm_rows_below_end(), yes ? 0 : c.end_row);
       EXPECT_EQ(messages.texts(), std::vector<std::string>{question(c.count, c.first, c.end_row)});
-      if (!yes) {
-        EXPECT_EQ(b->failed_row(), c.end_row);
-      }
       // The end-of-table rule itself is unchanged.
       EXPECT_EQ(saved_rows(b->file_text()), c.end_row - 1);
     }
@@ -184,17 +180,17 @@ TEST(DroppedRowsNodeGuarding, BlankKeyDoesNotEndTheTable) {
   RecordingMessages messages;
   NodeGuardingEditor editor(texts, messages);
   editor.open(table_file(editor_kinds().back(), {"1", "   ", "3"}), std::nullopt);
-  EXPECT_TRUE(editor.confirm_rows_below_end());
+  EXPECT_EQ(editor.confirm_rows_below_end(), 0);
   EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_P(DroppedRows, NothingIsAskedWhenNothingLiesBelow) {
   std::unique_ptr<Bench> b = bench();
   b->open(table_file(GetParam(), {"1", "2", "3"}));
-  EXPECT_TRUE(b->confirm_rows_below_end());
+  EXPECT_EQ(b->confirm_rows_below_end(), 0);
   // A full table has no end row at all.
   b->open(table_file(GetParam(), numbered_keys(GetParam().rows)));
-  EXPECT_TRUE(b->confirm_rows_below_end());
+  EXPECT_EQ(b->confirm_rows_below_end(), 0);
   // Rows emptied by Delete Row, blanks, and check boxes unticked or at their
   // reset value hold nothing.
   b->open(table_file(GetParam(), {"1", "2", "3"}));
@@ -206,7 +202,7 @@ TEST_P(DroppedRows, NothingIsAskedWhenNothingLiesBelow) {
     t.set_cell(5, column, definition.kind == CellKind::CheckBox ? "N" : "  ");
     if (definition.kind == CellKind::CheckBox) t.set_cell(6, column, definition.reset_text);
   }
-  EXPECT_TRUE(b->confirm_rows_below_end());
+  EXPECT_EQ(b->confirm_rows_below_end(), 0);
   EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -230,7 +226,7 @@ TEST_P(DroppedRows, FileRowsBeyondTheTableAreTold) {
               with_values(texts[kTextRowsNotShown], {"Table.xml", std::to_string(file_rows), std::to_string(rows),
                                                       std::to_string(file_rows - rows)}));
     // OK saves the rows shown and asks nothing about the others.
-    EXPECT_TRUE(b->confirm_rows_below_end());
+    EXPECT_EQ(b->confirm_rows_below_end(), 0);
     EXPECT_EQ(saved_rows(b->file_text()), rows);
     // The next opening of a file that fits says nothing.
     b->open(table_file(GetParam(), {"1"}));
@@ -247,7 +243,7 @@ TEST(DroppedRowsText, EnglishQuestionAndWarning) {
   std::vector<std::string> clipboard;
   ReceiveFramesEditor editor(clipboard, texts, messages);
   editor.open(kEthernet, table_file(editor_kinds().front(), {"1", "", "3", "4"}));
-  EXPECT_FALSE(editor.confirm_rows_below_end());
+  EXPECT_NE(editor.confirm_rows_below_end(), 0);
   editor.open(kEthernet, table_file(editor_kinds().front(), numbered_keys(101)));
   editor.report_rows_not_shown("RCobDef.xml");
   EXPECT_EQ(messages.texts(),

@@ -8,6 +8,7 @@
 #include "editors/receive_frames.h"
 #include "i18n/text_table.h"
 #include "support/recording_messages.h"
+#include "support/rule_check.h"
 
 namespace tessary {
 namespace {
@@ -33,7 +34,9 @@ TEST_P(GlobalDataTimeout, IsMultipliedWithoutWrapping) {
   EXPECT_EQ(editor.table().cell(1, ReceiveFramesEditor::kTimeOut), GetParam().cell);
   // Beyond the accepted range the checks of OK refuse the row rather than
   // saving a wrapped value.
-  if (std::stoll(GetParam().cell) > 100000000) EXPECT_FALSE(editor.check());
+  if (std::stoll(GetParam().cell) > 100000000) {
+    EXPECT_NE(testing::broken_rule_message(editor), "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seconds, GlobalDataTimeout,

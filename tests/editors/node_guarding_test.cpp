@@ -5,6 +5,7 @@
 #include "i18n/text_table.h"
 #include "model/file_io.h"
 #include "support/recording_messages.h"
+#include "support/rule_check.h"
 #include "support/temp_dir.h"
 
 namespace tessary {
@@ -85,9 +86,8 @@ TEST_P(NodeGuardRowCheck, ShowsTheRowAndItsRule) {
   set_row(1, "1", "1", "1");
   set_row(2, c.node_id, c.guard_time, c.factor);
   editor.frames()[0].pgn = "0x20000";  // the frame lines come after the rows
-  EXPECT_FALSE(editor.check());
   const std::string expected = c.text == 0 ? texts[1245] : texts[1241] + "2" + texts[c.text];
-  EXPECT_EQ(messages.texts(), std::vector<std::string>{expected});
+  EXPECT_EQ(testing::broken_rule_message(editor), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NodeGuardRowCheck,
@@ -120,8 +120,7 @@ TEST_P(NodeGuardFrameCheck, ShowsTheLinesOwnText) {
   editor.open(std::nullopt, std::nullopt);
   editor.frames()[static_cast<std::size_t>(c.line)].pgn = c.pgn;
   editor.frames()[static_cast<std::size_t>(c.line)].source_address = c.source_address;
-  EXPECT_EQ(editor.check(), c.text == 0);
-  EXPECT_EQ(messages.texts(), c.text == 0 ? std::vector<std::string>{} : std::vector<std::string>{texts[c.text]});
+  EXPECT_EQ(testing::broken_rule_message(editor), c.text == 0 ? "" : texts[c.text]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NodeGuardFrameCheck,
@@ -137,7 +136,7 @@ TEST_F(NodeGuard, TheTableEndsOnlyAtAnEmptyNodeIdCell) {
   editor.open(std::nullopt, std::nullopt);
   set_row(1, "5", "1000", "3");
   set_row(3, "999", "x", "x");  // below the end: neither checked nor saved
-  EXPECT_TRUE(editor.check());
+  EXPECT_EQ(testing::broken_rule_message(editor), "");
   EXPECT_EQ(editor.table().used_rows(), 1);
   set_row(2, " ", "", "");
   EXPECT_EQ(editor.table().used_rows(), 3);
@@ -149,7 +148,7 @@ TEST_F(NodeGuard, OkWritesBothFiles) {
   const auto frames_path = dir.path() / "NodeGuard_CAN.xml";
   editor.open_files(nodes_path, frames_path);
   set_row(1, "5", "1000", "3");
-  ASSERT_TRUE(editor.check());
+  ASSERT_EQ(testing::broken_rule_message(editor), "");
   ASSERT_TRUE(editor.save(nodes_path, frames_path));
   EXPECT_EQ(read_file(nodes_path),
             R"(<Node_Guarding><row NodeID="5" GuardTime="1000" LifeTimeFactor="3" Mnemonic=""/></Node_Guarding>)"

@@ -4,6 +4,7 @@
 
 #include "i18n/text_table.h"
 #include "support/recording_messages.h"
+#include "support/rule_check.h"
 #include "support/temp_dir.h"
 
 namespace tessary {
@@ -131,8 +132,7 @@ TEST_P(ReceiveCheck, FirstBrokenRule) {
   set(2, {{E::kPgn, "100"}, {E::kSourceAddress, "10"}, {E::kTimeOut, "0"}});
   if (!c.ethernet) set(1, {{E::kPgn, "0xF801"}});
   for (const auto& [column, text] : c.cells) editor.table().set_cell(2, column, text);
-  EXPECT_EQ(editor.check(), c.message.empty());
-  EXPECT_EQ(messages.texts(), c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+  EXPECT_EQ(testing::broken_rule_message(editor), c.message);
 }
 
 const std::vector<std::pair<int, std::string>> kTp = {{E::kTransportProtocol, "Y"}};
@@ -177,7 +177,7 @@ TEST_F(ReceiveFrames, RowsBelowTheEndOfTableAreNeitherCheckedNorSaved) {
   editor.open(kEthernet, std::nullopt);
   set(1, {{E::kPgn, "1"}, {E::kSourceAddress, "1"}, {E::kTimeOut, "0"}});
   set(3, {{E::kPgn, "bad"}, {E::kSourceAddress, "bad"}});
-  EXPECT_TRUE(editor.check());
+  EXPECT_EQ(testing::broken_rule_message(editor), "");
   EXPECT_EQ(editor.file_text().find("bad"), std::string::npos);
 }
 

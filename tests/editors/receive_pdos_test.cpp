@@ -11,6 +11,7 @@
 #include "i18n/text_table.h"
 #include "model/table_file.h"
 #include "support/recording_messages.h"
+#include "support/rule_check.h"
 #include "support/temp_dir.h"
 
 namespace tessary {
@@ -223,8 +224,8 @@ TEST_P(ReceivePdoCheck, FirstBrokenRuleGivesItsText) {
     // "@3" stands for the label of transmit frame 3 in the device's form.
     bench.table().set_cell(2, column, text == "@3" ? bench.editor.frame_items().at(1) : text);
   }
-  EXPECT_EQ(bench.editor.check(), c.message.empty());
-  EXPECT_EQ(bench.messages.texts(), c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+  EXPECT_EQ(testing::broken_rule_message(bench.editor), c.message);
+  EXPECT_TRUE(bench.messages.texts().empty());
 }
 
 Cells on_frame3(const char* start, const char* dimension) {
@@ -287,9 +288,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReceivePdo, WithoutTransmitFramesOnlyBareNumbersPass) {
   Bench bench(kEthernet, std::nullopt);
   bench.fill(1, {{E::kCobId, "1"}, {E::kDimension, "8"}, {E::kFrame, "12"}, {E::kStartByte, "0"}, {E::kTimeOut, "0"}});
-  EXPECT_TRUE(bench.editor.check());
+  EXPECT_EQ(testing::broken_rule_message(bench.editor), "");
   bench.fill(1, {{E::kFrame, kFrame1}});
-  EXPECT_FALSE(bench.editor.check());
+  EXPECT_NE(testing::broken_rule_message(bench.editor), "");
 }
 
 // ---------------------------------------------------------------- layout
@@ -343,7 +344,7 @@ TEST(ReceivePdo, DirectFormSurvivesOkAndReopening) {
     testing::TempDir dir;
     Bench bench(device_type, kTransmitRows, file);
     EXPECT_EQ(bench.table().cell(1, E::kFrame), "3");
-    ASSERT_TRUE(bench.editor.check());
+    ASSERT_EQ(testing::broken_rule_message(bench.editor), "");
     ASSERT_TRUE(bench.editor.save(dir.path() / "pdoJ1939.xml"));
 
     const TableRows saved = read_table_file(dir.path() / "pdoJ1939.xml").value();

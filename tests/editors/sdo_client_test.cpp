@@ -4,6 +4,7 @@
 
 #include "i18n/text_table.h"
 #include "support/recording_messages.h"
+#include "support/rule_check.h"
 #include "support/temp_dir.h"
 
 namespace tessary {
@@ -27,7 +28,7 @@ TEST_F(SdoClient, WithoutFileTheStartValuesAreShownAndSaved) {
   EXPECT_EQ(editor.open(std::nullopt), TableLoad::NoFile);
   EXPECT_EQ(editor.line(E::kRequestRead), (SdoClientLine{6, "0x00001", "0", ""}));
   EXPECT_EQ(editor.line(E::kAnswerWrite), (SdoClientLine{6, "0x00005", "0", ""}));
-  EXPECT_TRUE(editor.check());
+  EXPECT_EQ(testing::broken_rule_message(editor), "");
   EXPECT_EQ(editor.file_text(),
             R"(<NMEA_2000_Frames_SDOClient>)"
             R"(<row PGN="0x00001" Source_Address="0" Mnemonic=""/>)"
@@ -98,8 +99,7 @@ TEST_P(SdoClientCheck, ShowsTheRuleOfTheValue) {
   const CheckCase& c = GetParam();
   editor.open(std::nullopt);
   (c.pgn ? editor.line(c.line).pgn : editor.line(c.line).source_address) = c.value;
-  EXPECT_EQ(editor.check(), c.text == 0);
-  EXPECT_EQ(messages.texts(), c.text == 0 ? std::vector<std::string>{} : std::vector<std::string>{texts[c.text]});
+  EXPECT_EQ(testing::broken_rule_message(editor), c.text == 0 ? "" : texts[c.text]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,8 +122,7 @@ TEST_F(SdoClient, OnlyTheFirstBrokenRuleIsShown) {
   editor.line(0).source_address = "300";
   editor.line(0).pgn = "0x20000";
   editor.line(1).pgn = "0x20000";
-  EXPECT_FALSE(editor.check());
-  EXPECT_EQ(messages.texts(), std::vector<std::string>{texts[1132]});
+  EXPECT_EQ(testing::broken_rule_message(editor), texts[1132]);
 }
 
 TEST_F(SdoClient, SavedFileReopensTheSame) {

@@ -187,13 +187,12 @@ TEST_F(RowCommands, PasteAsksBeforeOverwritingAndKeepsTheBuffer) {
   EXPECT_EQ(clipboard, (std::vector<std::string>{"Y", "k1", "1"}));  // still there for another paste
 }
 
-TEST_F(RowCommands, FailShowsPrefixRowAndRule) {
+TEST_F(RowCommands, BrokenRuleMessageHasPrefixRowAndRule) {
   TableEditor e = editor(clipboard);
-  EXPECT_FALSE(e.fail(12, 540));
-  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error row 12!! Source Address must be between 0 and 255"});
-  messages.shown.clear();
-  e.fail(3, 939, "8");
-  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error row 3!! Start must be between 1 and 8"});
+  EXPECT_EQ(e.message(e.fail(12, 540)), "Error row 12!! Source Address must be between 0 and 255");
+  EXPECT_EQ(e.message(e.fail(3, 939, "8")), "Error row 3!! Start must be between 1 and 8");
+  // The check only reports; showing is the window's job.
+  EXPECT_TRUE(messages.texts().empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "model/file_io.h"
 #include "model/table_file.h"
 #include "support/recording_messages.h"
+#include "support/rule_check.h"
 #include "support/temp_dir.h"
 
 namespace tessary {
@@ -80,15 +81,9 @@ TEST_P(TransmitFramesCheck, FirstBrokenRuleGivesItsText) {
   bench.fill(2, kValidRow);
   bench.fill(2, GetParam().changes);
 
-  const bool accepted = bench.editor.check();
+  const std::string message = testing::broken_rule_message(bench.editor);
 
-  EXPECT_EQ(accepted, GetParam().text == 0);
-  if (GetParam().text == 0) {
-    EXPECT_TRUE(bench.messages.texts().empty());
-  } else {
-    EXPECT_EQ(bench.messages.texts(),
-              std::vector<std::string>{bench.texts[635] + "2" + bench.texts[GetParam().text]});
-  }
+  EXPECT_EQ(message, GetParam().text == 0 ? "" : bench.texts[635] + "2" + bench.texts[GetParam().text]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,8 +158,7 @@ TEST(TransmitFrames, ErrorMessageNamesTheRow) {
   Bench bench(kEthernet);
   bench.fill(1, kValidRow);
   bench.fill(1, {{E::kPgn, "0x20000"}});
-  EXPECT_FALSE(bench.editor.check());
-  EXPECT_EQ(bench.messages.texts(), std::vector<std::string>{"Error row 1!! PGN must be between 0x00000 and 0x1FFFF"});
+  EXPECT_EQ(testing::broken_rule_message(bench.editor), "Error row 1!! PGN must be between 0x00000 and 0x1FFFF");
 }
 
 TEST(TransmitFrames, TableEndsAtFirstRowWithoutPriority) {
@@ -175,7 +169,7 @@ TEST(TransmitFrames, TableEndsAtFirstRowWithoutPriority) {
   bench.fill(3, kValidRow);
   bench.fill(3, {{E::kPgn, "999999"}});
 
-  EXPECT_TRUE(bench.editor.check());
+  EXPECT_EQ(testing::broken_rule_message(bench.editor), "");
   EXPECT_EQ(bench.saved_rows().size(), 1u);
 }
 
@@ -480,7 +474,7 @@ TEST(TransmitFrames, RowTypedOnSerialDevicePassesAndSaves) {
   }
   bench.editor.list_selected(1, E::kDataPage, "1");
 
-  EXPECT_TRUE(bench.editor.check());
+  EXPECT_EQ(testing::broken_rule_message(bench.editor), "");
   EXPECT_EQ(bench.editor.file_text(),
             R"(<Receive_Frames><row Enable="Y" Priority="6" DataPage="1" PGN="0xF801" New_PGN="0x1F801" )"
             R"(ID_DEV="1" Protocol="None" Num_Bytes="8" Start_Byte="0" OnRPDO="" DataChange="" OnTimer="" )"
@@ -626,7 +620,7 @@ TEST(TransmitFrames, EthernetRowIsWrittenWithEveryAttribute) {
                  {E::kTime, "1000"}});
   bench.editor.list_selected(1, E::kProtocol, "Fast Packet");
 
-  ASSERT_TRUE(bench.editor.check());
+  ASSERT_EQ(testing::broken_rule_message(bench.editor), "");
   EXPECT_EQ(bench.editor.file_text(),
             R"(<Receive_Frames><row Enable="Y" Priority="3" New_PGN="0x1F801" ID_DEV="10" Protocol="Fast Packet" )"
             R"(Num_Bytes="20" Start_Byte="0" OnRPDO="Y" DataChange="N" OnTimer="Y" OnTimer_Time="1000" )"

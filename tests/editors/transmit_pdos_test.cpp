@@ -11,6 +11,7 @@
 #include "i18n/text_table.h"
 #include "model/table_file.h"
 #include "support/recording_messages.h"
+#include "support/rule_check.h"
 #include "support/temp_dir.h"
 
 namespace tessary {
@@ -316,8 +317,8 @@ TEST_P(TransmitPdoCheck, FirstBrokenRuleGivesItsText) {
   bench.fill(1, kValidRow);
   bench.fill(2, kValidRow);
   bench.fill(2, c.changes);
-  EXPECT_EQ(bench.editor.check(), c.message.empty());
-  EXPECT_EQ(bench.messages.texts(), c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+  EXPECT_EQ(testing::broken_rule_message(bench.editor), c.message);
+  EXPECT_TRUE(bench.messages.texts().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -386,11 +387,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TransmitPdo, WithoutReceiveFramesOnlyAnEmptyTableCanBeSaved) {
   Bench bench(kEthernet, std::nullopt);
-  EXPECT_TRUE(bench.editor.check());
+  EXPECT_EQ(testing::broken_rule_message(bench.editor), "");
   bench.fill(1, kValidRow);
   bench.fill(1, {{E::kFrame, ""}});
-  EXPECT_FALSE(bench.editor.check());
-  EXPECT_EQ(bench.messages.texts(), std::vector<std::string>{"Error in row 1!! NMEA 2000 frame must be selected"});
+  EXPECT_EQ(testing::broken_rule_message(bench.editor), "Error in row 1!! NMEA 2000 frame must be selected");
 }
 
 // ---------------------------------------------------------------- layout

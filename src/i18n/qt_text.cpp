@@ -1,4 +1,4 @@
-#include "app/qt_text.h"
+#include "i18n/qt_text.h"
 
 #include <QColor>
 #include <QFont>
@@ -17,7 +17,7 @@
 #include <QTextDocument>
 #include <QWidget>
 
-#include "app/product.h"
+#include "model/product.h"
 #include "i18n/text_table.h"
 
 namespace tessary {
