@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <system_error>
 
-#include "app/startup.h"
 #include "i18n/text_table.h"
 #include "model/file_io.h"
 #include "model/text_util.h"
@@ -104,10 +103,11 @@ ConnectionControls connection_controls(bool internet_checked, bool update_checke
   return controls;
 }
 
-void load_language_for_preview(AppState& state, const std::string& language) {
+void load_language_for_preview(TextTable& texts, const std::filesystem::path& language_dir,
+                               const std::string& language) {
   // The selection falls back to English when the file has gone; the setting is
   // left as it was either way.
-  state.texts.select_language(state.workspace.language_dir(), language);
+  texts.select_language(language_dir, language);
 }
 
 void apply_option_choices(ProgramSettings& settings, const OptionChoices& choices) {

@@ -7,7 +7,6 @@
 
 namespace tessary {
 
-struct AppState;
 class TextTable;
 struct ProgramSettings;
 
@@ -66,8 +65,10 @@ struct ConnectionControls {
 ConnectionControls connection_controls(bool internet_checked, bool update_checked);
 
 // Reloads the text table for language, as the options dialog does while it is
-// open: the setting keeps its value (it changes only through OK).
-void load_language_for_preview(AppState& state, const std::string& language);
+// open from the workspace's language folder: the setting keeps its value (it
+// changes only through OK).
+void load_language_for_preview(TextTable& texts, const std::filesystem::path& language_dir,
+                               const std::string& language);
 
 // What OK stores.
 struct OptionChoices {

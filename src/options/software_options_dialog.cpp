@@ -232,7 +232,7 @@ void TFSoftOptions::LangClick(int slot) {
   const std::string name = options::language_name(sl_languages_[static_cast<std::size_t>(entry)]);
   if (!messages_.ask(options::change_language_question(state_.texts, language_in_use_, name))) return;
   language_in_use_ = name;
-  options::load_language_for_preview(state_, name);
+  options::load_language_for_preview(state_.texts, state_.workspace.language_dir(), name);
   change_language_();
   // Re-labelling resets the page caption to "1 / 1": show the real page again,
   // with the selected language.

@@ -97,13 +97,13 @@ TEST(LanguagePreview, ReloadsTheTextsButKeepsTheSetting) {
   write_file(state.workspace.language_dir() / "Italiano.lng", "STR20 = Imposta Comunicazione\n");
   state.settings.language = "English";
 
-  load_language_for_preview(state, "Italiano");
+  load_language_for_preview(state.texts, state.workspace.language_dir(), "Italiano");
   EXPECT_EQ(state.texts[20], "Imposta Comunicazione");
   EXPECT_EQ(state.settings.language, "English");
 
   // A file that vanished since it was listed: English texts, setting untouched.
   fs::remove(state.workspace.language_dir() / "Italiano.lng");
-  load_language_for_preview(state, "Italiano");
+  load_language_for_preview(state.texts, state.workspace.language_dir(), "Italiano");
   EXPECT_EQ(state.texts[20], "Set Communication");
   EXPECT_EQ(state.settings.language, "English");
 }
