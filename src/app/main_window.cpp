@@ -142,10 +142,10 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
   Show_Configuration_Names();
   Set_Lang();
 
-  about_ = new TFAbout(state_, this);
-  new_project_ = new TFNew_Project(state_, messages_, this);
-  open_conf_ = new TFOpenConf(state_, this);
-  soft_options_ = new TFSoftOptions(state_, messages_, *http_, update_site_, [this] { Change_Language(); }, this);
+  about_ = new TFAbout(state_.texts, state_.workspace.program_dir(), this);
+  new_project_ = new TFNew_Project(state_.texts, state_.workspace, messages_, this);
+  open_conf_ = new TFOpenConf(state_.texts, state_.workspace, this);
+  soft_options_ = new TFSoftOptions(state_.texts, state_.settings, state_.workspace.language_dir(), messages_, *http_, update_site_, [this] { Change_Language(); }, this);
   par_gen_ = new TFParGen(state_, messages_, this);
   receive_frames_ = new TFReceiveNMEA2000(state_, messages_, this);
   transmit_frames_ = new TFTransmitNMEA2000(state_, messages_, this);

@@ -15,7 +15,7 @@
 
 #include "model/product.h"
 #include "i18n/qt_text.h"
-#include "app/startup.h"
+#include "i18n/text_table.h"
 #include "model/file_io.h"
 
 namespace tessary {
@@ -49,7 +49,8 @@ QPixmap maker_logo() {
 
 }  // namespace
 
-TFAbout::TFAbout(const AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
+TFAbout::TFAbout(const TextTable& texts, std::filesystem::path program_dir, QWidget* parent)
+    : QDialog(parent), texts_(texts), program_dir_(std::move(program_dir)) {
   setObjectName("FAbout");
   setWindowTitle(QStringLiteral("About..."));
   setFixedSize(kWidth, kHeight);
@@ -126,9 +127,9 @@ void TFAbout::FormShow() {
   set("Label9", QString::fromLatin1(product::kProductCode));
   set("Label10", QString::fromLatin1(product::kVersion));
   set("Label12", QString::fromLatin1(product::kManualCode));
-  set("Label7", qs(state_.texts.version()));
+  set("Label7", qs(texts_.version()));
   // A long folder is shortened in the middle; the whole path is in the hint.
-  const QString workspace = qs(path_utf8(state_.workspace.program_dir()));
+  const QString workspace = qs(path_utf8(program_dir_));
   auto* workspace_label = findChild<QLabel*>(QStringLiteral("L_Workspace"));
   set_elided_label_text(workspace_label, workspace, kWidth - value_left_ - 8);
   setFixedSize(kWidth, kHeight);

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <filesystem>
 
 namespace tessary {
 
-struct AppState;
+class TextTable;
 
 // The About box: product identity, program version, the version of the loaded
 // language file and the folder the program keeps its workspace in. Its texts are
@@ -13,7 +14,8 @@ class TFAbout : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TFAbout(const AppState& state, QWidget* parent = nullptr);
+  // The program folder is the workspace the box names.
+  TFAbout(const TextTable& texts, std::filesystem::path program_dir, QWidget* parent = nullptr);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -23,7 +25,8 @@ class TFAbout : public QDialog {
   void FormShow();
   void Label4Click();
 
-  const AppState& state_;
+  const TextTable& texts_;
+  std::filesystem::path program_dir_;
   int value_left_ = 0;  // left of the value column, right of the widest caption
 };
 

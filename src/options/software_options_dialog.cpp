@@ -10,7 +10,8 @@
 
 #include "model/messages.h"
 #include "i18n/qt_text.h"
-#include "app/startup.h"
+#include "i18n/text_table.h"
+#include "workspace/settings.h"
 #include "model/file_io.h"
 #include "options/software_options.h"
 #include "options/version_check.h"
@@ -35,10 +36,13 @@ constexpr Slot kSlots[6] = {
 
 }  // namespace
 
-TFSoftOptions::TFSoftOptions(AppState& state, Messages& messages, options::HttpClient& http,
+TFSoftOptions::TFSoftOptions(TextTable& texts, ProgramSettings& settings, std::filesystem::path language_dir,
+                             Messages& messages, options::HttpClient& http,
                              std::string update_site, std::function<void()> change_language, QWidget* parent)
     : QDialog(parent),
-      state_(state),
+      texts_(texts),
+      settings_(settings),
+      language_dir_(std::move(language_dir)),
       messages_(messages),
       http_(http),
       update_site_(std::move(update_site)),
@@ -137,15 +141,15 @@ TFSoftOptions::TFSoftOptions(AppState& state, Messages& messages, options::HttpC
 
 void TFSoftOptions::Set_Lang() {
   using B = TextBinding;
-  apply_texts(this, state_.texts,
+  apply_texts(this, texts_,
               {{"", B::Caption, 300},
                {"L_SW_Desc", B::Caption, 301},
                {"TS_Language", B::Caption, 302},
                {"TS_Con_Options", B::Caption, 303},
                {"L_Sel_Lang", B::Caption, 304}});
-  l_page_lang_->setText(qs(options::page_caption(state_.texts, 1, 1)));
+  l_page_lang_->setText(qs(options::page_caption(texts_, 1, 1)));
   l_page_lang_->adjustSize();
-  apply_texts(this, state_.texts,
+  apply_texts(this, texts_,
               {{"Btn_Prev", B::Caption, 307},
                {"Btn_Next", B::Caption, 308},
                {"CB_En_Con", B::Caption, 309},
@@ -167,29 +171,29 @@ void TFSoftOptions::showEvent(QShowEvent* event) {
 }
 
 void TFSoftOptions::FormShow() {
-  language_in_use_ = state_.settings.language;
+  language_in_use_ = settings_.language;
   Create_Lang_List();
   Update_CheckBox();
   ll_check_update_->hide();
   pc_options_->setCurrentWidget(ts_language_);
-  cb_en_con_->setChecked(state_.settings.enable_internet);
-  cb_update_->setChecked(state_.settings.enable_update);
-  cb_soft_set_jump_table_->setChecked(state_.settings.enable_jump_field_tables);
-  cb_double_click_auto_size_->setChecked(state_.settings.double_click_auto_size);
+  cb_en_con_->setChecked(settings_.enable_internet);
+  cb_update_->setChecked(settings_.enable_update);
+  cb_soft_set_jump_table_->setChecked(settings_.enable_jump_field_tables);
+  cb_double_click_auto_size_->setChecked(settings_.double_click_auto_size);
   Update_CheckBox();
 }
 
 void TFSoftOptions::Create_Lang_List() {
-  sl_languages_ = options::list_language_files(state_.workspace.language_dir());
+  sl_languages_ = options::list_language_files(language_dir_);
   show_page_ = 1;
   Update_Lang_Page(show_page_);
 }
 
 void TFSoftOptions::Update_Lang_Page(int page) {
   const options::LanguagePage shown = options::language_page(sl_languages_, page);
-  l_sel_lang_->setText(qs(options::selected_language_caption(state_.texts, language_in_use_)));
+  l_sel_lang_->setText(qs(options::selected_language_caption(texts_, language_in_use_)));
   l_sel_lang_->adjustSize();
-  l_page_lang_->setText(qs(options::page_caption(state_.texts, shown.page, shown.pages)));
+  l_page_lang_->setText(qs(options::page_caption(texts_, shown.page, shown.pages)));
   l_page_lang_->adjustSize();
   btn_prev_->setVisible(shown.prev_visible);
   btn_next_->setVisible(shown.next_visible);
@@ -200,7 +204,7 @@ void TFSoftOptions::Update_Lang_Page(int page) {
     if (!visible) continue;
     name_labels_[k]->setText(qs(shown.names[k]));
     name_labels_[k]->adjustSize();
-    const auto flag = options::flag_picture(state_.workspace.language_dir(), shown.names[k]);
+    const auto flag = options::flag_picture(language_dir_, shown.names[k]);
     if (flag) {
       flag_images_[k]->setPixmap(QPixmap(qs(path_utf8(*flag))));
       flag_images_[k]->setVisible(true);
@@ -230,9 +234,9 @@ void TFSoftOptions::LangClick(int slot) {
   const int entry = options::kLanguagesPerPage * (show_page_ - 1) + slot - 1;
   if (entry < 0 || entry >= static_cast<int>(sl_languages_.size())) return;
   const std::string name = options::language_name(sl_languages_[static_cast<std::size_t>(entry)]);
-  if (!messages_.ask(options::change_language_question(state_.texts, language_in_use_, name))) return;
+  if (!messages_.ask(options::change_language_question(texts_, language_in_use_, name))) return;
   language_in_use_ = name;
-  options::load_language_for_preview(state_.texts, state_.workspace.language_dir(), name);
+  options::load_language_for_preview(texts_, language_dir_, name);
   change_language_();
   // Re-labelling resets the page caption to "1 / 1": show the real page again,
   // with the selected language.
@@ -251,9 +255,9 @@ bool TFSoftOptions::Check_Version() { return options::Check_Version(http_, updat
 void TFSoftOptions::Btn_Check_UpdateClick() {
   if (Check_Version()) {
     ll_check_update_->setText(link_markup(options::download_page_url(update_site_),
-                                          state_.texts[options::kTextNewVersion]));
+                                          texts_[options::kTextNewVersion]));
   } else {
-    ll_check_update_->setText(qs(state_.texts[options::kTextNoUpdate]).toHtmlEscaped());
+    ll_check_update_->setText(qs(texts_[options::kTextNoUpdate]).toHtmlEscaped());
   }
   ll_check_update_->adjustSize();
   ll_check_update_->show();
@@ -266,7 +270,7 @@ void TFSoftOptions::Btn_OKClick() {
   choices.enable_update = cb_update_->isChecked();
   choices.enable_jump_field_tables = cb_soft_set_jump_table_->isChecked();
   choices.double_click_auto_size = cb_double_click_auto_size_->isChecked();
-  options::apply_option_choices(state_.settings, choices);
+  options::apply_option_choices(settings_, choices);
   accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,7 +14,8 @@ class QTabWidget;
 
 namespace tessary {
 
-struct AppState;
+class TextTable;
+struct ProgramSettings;
 class Messages;
 
 namespace options {
@@ -29,7 +31,9 @@ class TFSoftOptions : public QDialog {
  public:
   // change_language re-labels every window after the text table was reloaded;
   // update_site is where the version check asks.
-  TFSoftOptions(AppState& state, Messages& messages, options::HttpClient& http, std::string update_site,
+  // The texts are reloaded while a language is previewed; the settings change
+  // only through OK.
+  TFSoftOptions(TextTable& texts, ProgramSettings& settings, std::filesystem::path language_dir, Messages& messages, options::HttpClient& http, std::string update_site,
                 std::function<void()> change_language, QWidget* parent = nullptr);
 
   void Set_Lang();
@@ -53,7 +57,9 @@ class TFSoftOptions : public QDialog {
   void Btn_Check_UpdateClick();
   void Btn_OKClick();
 
-  AppState& state_;
+  TextTable& texts_;
+  ProgramSettings& settings_;
+  std::filesystem::path language_dir_;
   Messages& messages_;
   options::HttpClient& http_;
   std::string update_site_;

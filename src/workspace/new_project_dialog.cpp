@@ -7,13 +7,14 @@
 
 #include "model/messages.h"
 #include "i18n/qt_text.h"
-#include "app/startup.h"
+#include "i18n/text_table.h"
 #include "workspace/configurations.h"
+#include "workspace/workspace.h"
 
 namespace tessary {
 
-TFNew_Project::TFNew_Project(AppState& state, Messages& messages, QWidget* parent)
-    : QDialog(parent), state_(state), messages_(messages) {
+TFNew_Project::TFNew_Project(const TextTable& texts, Workspace& workspace, Messages& messages, QWidget* parent)
+    : QDialog(parent), texts_(texts), workspace_(workspace), messages_(messages) {
   setObjectName("FNew_Project");
   setFixedSize(331, 162);
   apply_window_style(this);
@@ -51,7 +52,7 @@ TFNew_Project::TFNew_Project(AppState& state, Messages& messages, QWidget* paren
 }
 
 void TFNew_Project::Set_Lang() {
-  apply_texts(this, state_.texts,
+  apply_texts(this, texts_,
               {{"", TextBinding::Caption, 100},
                {"L_SW_Desc", TextBinding::Caption, 101},
                {"Label1", TextBinding::Caption, 102},
@@ -69,9 +70,9 @@ void TFNew_Project::showEvent(QShowEvent* event) {
 }
 
 void TFNew_Project::Btn_OKClick() {
-  const int refusal = create_configuration(state_.workspace, utf8(e_new_proj_->text()));
+  const int refusal = create_configuration(workspace_, utf8(e_new_proj_->text()));
   if (refusal != 0) {
-    messages_.error(state_.texts[refusal]);
+    messages_.error(texts_[refusal]);
     return;
   }
   accept();

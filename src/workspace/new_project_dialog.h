@@ -7,7 +7,8 @@ class QPushButton;
 
 namespace tessary {
 
-struct AppState;
+class TextTable;
+class Workspace;
 class Messages;
 
 // New Configuration: asks for a name, creates the configuration folder with its
@@ -16,7 +17,7 @@ class TFNew_Project : public QDialog {
   Q_OBJECT
 
  public:
-  TFNew_Project(AppState& state, Messages& messages, QWidget* parent = nullptr);
+  TFNew_Project(const TextTable& texts, Workspace& workspace, Messages& messages, QWidget* parent = nullptr);
 
   void Set_Lang();
 
@@ -26,7 +27,8 @@ class TFNew_Project : public QDialog {
  private:
   void Btn_OKClick();
 
-  AppState& state_;
+  const TextTable& texts_;
+  Workspace& workspace_;
   Messages& messages_;
   QLineEdit* e_new_proj_;
   QPushButton* btn_ok_;

@@ -6,8 +6,9 @@
 #include <QResizeEvent>
 
 #include "i18n/qt_text.h"
-#include "app/startup.h"
+#include "i18n/text_table.h"
 #include "workspace/configurations.h"
+#include "workspace/workspace.h"
 
 namespace tessary {
 
@@ -17,7 +18,8 @@ constexpr int kListTop = 94;
 constexpr int kButtonPanelHeight = 40;
 }  // namespace
 
-TFOpenConf::TFOpenConf(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
+TFOpenConf::TFOpenConf(const TextTable& texts, const Workspace& workspace, QWidget* parent)
+    : QDialog(parent), texts_(texts), workspace_(workspace) {
   setObjectName("FOpenConf");
   resize(377, 351);
   setMinimumSize(300, 220);
@@ -48,7 +50,7 @@ TFOpenConf::TFOpenConf(AppState& state, QWidget* parent) : QDialog(parent), stat
 }
 
 void TFOpenConf::Set_Lang() {
-  apply_texts(this, state_.texts,
+  apply_texts(this, texts_,
               {{"", TextBinding::Caption, 200},
                {"L_SW_Desc", TextBinding::Caption, 201},
                {"Label1", TextBinding::Caption, 202},
@@ -77,7 +79,7 @@ void TFOpenConf::showEvent(QShowEvent* event) {
 }
 
 void TFOpenConf::FormShow() {
-  sl_ = list_configurations(state_.workspace.projects_dir());
+  sl_ = list_configurations(workspace_.projects_dir());
   {
     const QSignalBlocker quiet(list_box1_);
     list_box1_->clear();
@@ -85,7 +87,7 @@ void TFOpenConf::FormShow() {
   }
   name_conf_.clear();
   if (sl_.empty()) return;
-  const int found = find_configuration(sl_, state_.workspace.conf_name());
+  const int found = find_configuration(sl_, workspace_.conf_name());
   list_box1_->setCurrentRow(found >= 0 ? found : 0);
   ListBox1Click(list_box1_->currentRow());
 }

@@ -10,7 +10,8 @@ class QPushButton;
 
 namespace tessary {
 
-struct AppState;
+class TextTable;
+class Workspace;
 
 // Open Configuration: lists the configuration folders under PROJECTS with the
 // open one preselected; its result is the chosen name (empty for none).
@@ -18,7 +19,7 @@ class TFOpenConf : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TFOpenConf(AppState& state, QWidget* parent = nullptr);
+  TFOpenConf(const TextTable& texts, const Workspace& workspace, QWidget* parent = nullptr);
 
   void Set_Lang();
   const std::string& Name_Conf() const { return name_conf_; }
@@ -31,7 +32,8 @@ class TFOpenConf : public QDialog {
   void FormShow();
   void ListBox1Click(int row);
 
-  AppState& state_;
+  const TextTable& texts_;
+  const Workspace& workspace_;
   std::vector<std::string> sl_;  // configuration names, in list order
   std::string name_conf_;
   QListWidget* list_box1_;
