@@ -249,7 +249,7 @@ void TFTessaryFirmWare::Show_Hide_Button_Main_Form(int hard_type) {
 }
 
 void TFTessaryFirmWare::Show_Configuration_Names() {
-  const auto [first, second] = configuration_box_lines(state_);
+  const auto [first, second] = configuration_box_lines(state_.texts, state_.workspace);
   // Both lines stay inside the frame: a long configuration name (or translation)
   // is shortened in the middle and shows whole as the hint.
   const QWidget* frame = controls_.at("Shape2");

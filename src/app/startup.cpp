@@ -70,11 +70,9 @@ bool version_check_enabled(const ProgramSettings& settings) {
   return settings.enable_internet && settings.enable_update;
 }
 
-std::pair<std::string, std::string> configuration_box_lines(const AppState& state) {
-  if (state.workspace.has_open_configuration()) {
-    return {state.texts[11], state.workspace.conf_name()};
-  }
-  return {state.texts[9], state.texts[10]};
+std::pair<std::string, std::string> configuration_box_lines(const TextTable& texts, const Workspace& workspace) {
+  if (workspace.has_open_configuration()) return {texts[kTextOpenConfiguration], workspace.conf_name()};
+  return {texts[kTextNoConfiguration], texts[kTextNoConfigurationHint]};
 }
 
 }  // namespace tessary

@@ -71,8 +71,12 @@ WriteResult save_settings(AppState& state);
 // The new-version check runs only when the internet and the check are both allowed.
 bool version_check_enabled(const ProgramSettings& settings);
 
-// The two lines of the main window's configuration box: texts 11 and the name
-// when a configuration is open, else texts 9 and 10.
-std::pair<std::string, std::string> configuration_box_lines(const AppState& state);
+inline constexpr int kTextNoConfiguration = 9;       // "None Configuration Opened "
+inline constexpr int kTextNoConfigurationHint = 10;  // "Use Step1 to open or create new configuration"
+inline constexpr int kTextOpenConfiguration = 11;    // "Opened Configuration of the Converter : "
+
+// The two lines of the main window's configuration box: the caption and the
+// name when a configuration is open, else the two lines that say there is none.
+std::pair<std::string, std::string> configuration_box_lines(const TextTable& texts, const Workspace& workspace);
 
 }  // namespace tessary

@@ -26,7 +26,7 @@ TEST(StartUp, FirstStartCreatesFoldersAndOpensNothing) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "LANGUAGE"));
   EXPECT_FALSE(state.workspace.has_open_configuration());
   EXPECT_EQ(state.settings.language, "English");
-  EXPECT_EQ(configuration_box_lines(state),
+  EXPECT_EQ(configuration_box_lines(state.texts, state.workspace),
             std::make_pair(std::string("None Configuration Opened "),
                            std::string("Use Step1 to open or create new configuration")));
 }
@@ -114,7 +114,7 @@ TEST(StartUp, ReopensTheLastConfigurationWhenItsFolderExists) {
   start_up(state);
   ASSERT_TRUE(state.workspace.has_open_configuration());
   EXPECT_EQ(state.workspace.conf_name(), "Plant");
-  EXPECT_EQ(configuration_box_lines(state),
+  EXPECT_EQ(configuration_box_lines(state.texts, state.workspace),
             std::make_pair(std::string("Opened Configuration of the Converter : "), std::string("Plant")));
 }
 
