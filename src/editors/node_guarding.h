@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/frame_lines.h"
 #include "editors/table_model.h"
 #include "model/file_io.h"
 
@@ -14,17 +15,24 @@ namespace tessary {
 class Messages;
 class TextTable;
 
-// One of the five NMEA 2000 frames in which the converter reports the states of
-// the guarded nodes. Texts stay as typed; the priority is the item position of
-// its list ("0" .. "7").
-struct NodeGuardFrame {
-  int priority = 6;
-  std::string pgn;
-  std::string source_address;
-  std::string mnemonic;
+// The texts of the node guarding checks. A broken row rule shows the prefix
+// ("Error in row "), the row and the rule ("!! Node ID must be between 1 and
+// 127"); a broken frame rule shows its own text alone, per frame line the PGN
+// text ("Error in NMEA 2000 Frame 1!! PGN must be between 0x00000 and
+// 0x1FFFF"), then the source address text.
+inline constexpr int kTextNodeGuardErrorPrefix = 1241;
+inline constexpr int kTextNodeGuardNodeId = 1242;
+inline constexpr int kTextNodeGuardGuardTime = 1243;
+inline constexpr int kTextNodeGuardLifeTimeFactor = 1244;
+inline constexpr int kTextNodeGuardFirstFrameRule = 1245;
+// The header of the node ID column ("Node ID"), which the question about rows
+// below the end of the table names, and the first of the four header hints.
+inline constexpr int kTextNodeGuardNodeIdHeader = 1204;
+inline constexpr int kTextNodeGuardFirstHint = 1215;
 
-  bool operator==(const NodeGuardFrame&) const = default;
-};
+// One of the five NMEA 2000 frames in which the converter reports the states of
+// the guarded nodes; every line carries a priority.
+using NodeGuardFrame = FrameLine;
 
 // What opening the node guarding editor found of its two files.
 struct NodeGuardingLoad {
@@ -39,17 +47,16 @@ struct NodeGuardingLoad {
 // device type.
 class NodeGuardingEditor {
  public:
-  enum Column : int { kNodeId = 1, kGuardTime, kLifeTimeFactor, kMnemonic };
+  enum Column : int { kRowNumber, kNodeId, kGuardTime, kLifeTimeFactor, kMnemonic };
   static constexpr int kRows = 32;
-  static constexpr int kFrames = 5;
+  static constexpr int kFrames = FrameLines::kLines;
   static constexpr const char* kNodesRoot = "Node_Guarding";
   static constexpr const char* kFramesRoot = "NG_NMEA_2000_Frames";
-  static constexpr std::array<const char*, 8> kPriorityItems = {"0", "1", "2", "3", "4", "5", "6", "7"};
 
   NodeGuardingEditor(const TextTable& texts, Messages& messages);
 
   // The values of a frame line that the file does not give.
-  static NodeGuardFrame default_frame(int line);
+  static NodeGuardFrame default_frame(int line) { return FrameLines::start_values(line); }
 
   // An opening: the table reset and filled from the node file, the frame lines
   // from the frame file, each missing value at its default (nothing: no file).
@@ -58,8 +65,9 @@ class NodeGuardingEditor {
 
   TableModel& table() { return table_; }
   const TableModel& table() const { return table_; }
-  std::array<NodeGuardFrame, kFrames>& frames() { return frames_; }
-  const std::array<NodeGuardFrame, kFrames>& frames() const { return frames_; }
+  FrameLines& frame_lines() { return frames_; }
+  FrameLines::Lines& frames() { return frames_.lines(); }
+  const FrameLines::Lines& frames() const { return frames_.lines(); }
 
   // The node table and frame lines as the opening shows them; a value typed back
   // to its text is no change.
@@ -86,7 +94,7 @@ class NodeGuardingEditor {
 
   // The two files as OK writes them.
   std::string nodes_file_text() const;
-  std::string frames_file_text() const;
+  std::string frames_file_text() const { return frames_.file_text(); }
   // Writes the node file, then the frame file, each through a temporary file.
   // When the frame file cannot be written the node file has already been
   // replaced; the error says so.
@@ -96,9 +104,9 @@ class NodeGuardingEditor {
   const TextTable& texts_;
   Messages& messages_;
   TableModel table_;
-  std::array<NodeGuardFrame, kFrames> frames_;
+  FrameLines frames_;
   std::vector<std::string> opened_cells_;
-  std::array<NodeGuardFrame, kFrames> opened_frames_;
+  FrameLines::Lines opened_frames_;
   int rows_not_shown_ = 0;
 };
 

@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include "model/messages.h"
 #include "i18n/qt_text.h"
 #include "app/startup.h"
 #include "editors/communication_settings.h"
+#include "editors/ipv4_edit.h"
 #include "model/device_type.h"
 
 namespace tessary {
@@ -72,21 +72,16 @@ TFParGen::TFParGen(AppState& state, Messages& messages, QWidget* parent)
   QLabel* l_ip = add_label(ethernet.box, "L_Eth_IP", 16, 24);
   add_label(ethernet.box, "L_Eth_SM", 16, 79);
   cb_eth_en_gat_ = add_check(ethernet.box, "CB_ETH_EN_GAT", 16, 134);
+  // Octets 60 wide at lefts 16, 82, 148, 214; "." moves on through all twelve.
   const char* rows[3] = {"E_ETH_IP", "E_ETH_SM", "E_ETH_GAT"};
   const int row_tops[3] = {43, 98, 154};
-  const int lefts[4] = {16, 82, 148, 214};
-  for (int row = 0; row < 3; ++row) {
-    for (int octet = 0; octet < 4; ++octet) {
-      const std::string name = rows[row] + std::to_string(octet + 1);
-      QLineEdit* edit = add_edit(ethernet.box, name.c_str(), lefts[octet], row_tops[row], 60);
-      edit->installEventFilter(this);
-      connect(edit, &QLineEdit::textEdited, this, &TFParGen::On_Change);
-      address_edits_[static_cast<std::size_t>(row * 4 + octet)] = edit;
-      if (octet < 3) {
-        auto* dot = new QLabel(QStringLiteral("."), ethernet.box);
-        dot->move(lefts[octet] + 62, row_tops[row] + 4);
-      }
-    }
+  const Ipv4EditLayout octets{.octet_width = 60, .octet_height = kEditHeight, .octet_step = 66, .dot_gap = 2};
+  for (std::size_t row = 0; row < address_edits_.size(); ++row) {
+    auto* address = new Ipv4Edit(QString::fromLatin1(rows[row]), octets, ethernet.box);
+    address->move(16, row_tops[row]);
+    connect(address, &Ipv4Edit::edited, this, &TFParGen::On_Change);
+    if (row > 0) address_edits_[row - 1]->set_next(address);
+    address_edits_[row] = address;
   }
   ethernet.first_row = {l_ip};
 
@@ -163,72 +158,72 @@ void TFParGen::Set_Lang() {
   const TextTable& t = state_.texts;
   using B = TextBinding;
   apply_texts(this, t,
-              {{"", B::Caption, 400},
-               {"L_SW_Desc", B::Caption, 401},
-               {"Btn_OK", B::Caption, 402},
-               {"Btn_Cancel", B::Caption, 403},
-               {"GB_Select_Device", B::Caption, 404}});
+              {{"", B::Caption, kTextParGenCaption},
+               {"L_SW_Desc", B::Caption, kTextParGenTitle},
+               {"Btn_OK", B::Caption, kTextParGenOk},
+               {"Btn_Cancel", B::Caption, kTextParGenCancel},
+               {"GB_Select_Device", B::Caption, kTextParGenSelectDeviceGroup}});
   {
     // Rebuilding the list selects its first item; the stored choice comes back
     // at the next show.
     const QSignalBlocker quiet(cb_select_device_);
     cb_select_device_->clear();
-    cb_select_device_->addItems({qs(t[405]), qs(t[406])});
+    cb_select_device_->addItems({qs(t[kTextParGenSerialDevice]), qs(t[kTextParGenEthernetDevice])});
     cb_select_device_->setCurrentIndex(0);
   }
   apply_texts(this, t,
-              {{"CB_Select_Device", B::Hint, 407},
-               {"GB_NMEA2000", B::Caption, 408},
-               {"L_NMEA2000_Baud", B::Caption, 409},
-               {"L_NMEA2000_TO", B::Caption, 410},
-               {"CB_NMEA2000_En_Peer", B::Caption, 411},
-               {"L_NMEA2000_DevID", B::Caption, 412},
-               {"CB_NMEA2000_Baud", B::Hint, 413},
-               {"E_NMEA2000_TO", B::Hint, 414},
-               {"CB_NMEA2000_En_Peer", B::Hint, 415},
-               {"E_NMEA2000_DevID", B::Hint, 416},
-               {"GB_CANopen", B::Caption, 417},
-               {"L_ID_CANopen", B::Caption, 418},
-               {"L_Baud_CANopen", B::Caption, 419},
-               {"CB_Set_Ope_CANopen", B::Caption, 420},
-               {"CB_En_SDO_Client_CANopen", B::Caption, 422},
-               {"L_SDO_Client_TO_CANopen", B::Caption, 423},
-               {"CB_En_NodeGuard_CANopen", B::Caption, 424},
-               {"L_NG_SF_Time_CANopen", B::Caption, 426},
-               {"L_TPDO_CANopen", B::Caption, 427}});
+              {{"CB_Select_Device", B::Hint, kTextParGenSelectDeviceHint},
+               {"GB_NMEA2000", B::Caption, kTextParGenNmea2000Group},
+               {"L_NMEA2000_Baud", B::Caption, kTextParGenNmea2000BaudLabel},
+               {"L_NMEA2000_TO", B::Caption, kTextParGenNmea2000TimeOutLabel},
+               {"CB_NMEA2000_En_Peer", B::Caption, kTextParGenPeerToPeer},
+               {"L_NMEA2000_DevID", B::Caption, kTextParGenNmea2000DeviceIdLabel},
+               {"CB_NMEA2000_Baud", B::Hint, kTextParGenNmea2000BaudHint},
+               {"E_NMEA2000_TO", B::Hint, kTextParGenNmea2000TimeOutHint},
+               {"CB_NMEA2000_En_Peer", B::Hint, kTextParGenPeerToPeerHint},
+               {"E_NMEA2000_DevID", B::Hint, kTextParGenNmea2000DeviceIdHint},
+               {"GB_CANopen", B::Caption, kTextParGenCanopenGroup},
+               {"L_ID_CANopen", B::Caption, kTextParGenCanopenIdLabel},
+               {"L_Baud_CANopen", B::Caption, kTextParGenCanopenBaudLabel},
+               {"CB_Set_Ope_CANopen", B::Caption, kTextParGenSetOperational},
+               {"CB_En_SDO_Client_CANopen", B::Caption, kTextParGenSdoClient},
+               {"L_SDO_Client_TO_CANopen", B::Caption, kTextParGenSdoClientTimeOutLabel},
+               {"CB_En_NodeGuard_CANopen", B::Caption, kTextParGenNodeGuarding},
+               {"L_NG_SF_Time_CANopen", B::Caption, kTextParGenSendNodeStatesTimeLabel},
+               {"L_TPDO_CANopen", B::Caption, kTextParGenTpdoLabel}});
   cb_tpdo_canopen_->clear();
-  cb_tpdo_canopen_->addItems({qs(t[428]), qs(t[429])});
+  cb_tpdo_canopen_->addItems({qs(t[kTextParGenTpdoOnTimer]), qs(t[kTextParGenTpdoOnChange])});
   cb_tpdo_canopen_->setCurrentIndex(0);
   apply_texts(this, t,
-              {{"L_Time_TPDO_CANopen", B::Caption, 430},
-               {"E_ID_CANopen", B::Hint, 431},
-               {"CB_Baud_CANopen", B::Hint, 432},
-               {"CB_Set_Ope_CANopen", B::Hint, 433},
-               {"E_NO_Delay_CANopen", B::Hint, 435},
-               {"CB_En_SDO_Client_CANopen", B::Hint, 436},
-               {"E_SDO_Client_TO_CANopen", B::Hint, 437},
-               {"CB_En_NodeGuard_CANopen", B::Hint, 438},
-               {"E_NG_SF_Time_CANopen", B::Hint, 440},
-               {"CB_TPDO_CANopen", B::Hint, 441},
-               {"E_Time_TPDO_CANopen", B::Hint, 442}});
+              {{"L_Time_TPDO_CANopen", B::Caption, kTextParGenTpdoTimeLabel},
+               {"E_ID_CANopen", B::Hint, kTextParGenCanopenIdHint},
+               {"CB_Baud_CANopen", B::Hint, kTextParGenCanopenBaudHint},
+               {"CB_Set_Ope_CANopen", B::Hint, kTextParGenSetOperationalHint},
+               {"E_NO_Delay_CANopen", B::Hint, kTextParGenNetworkStartDelayHint},
+               {"CB_En_SDO_Client_CANopen", B::Hint, kTextParGenSdoClientHint},
+               {"E_SDO_Client_TO_CANopen", B::Hint, kTextParGenSdoClientTimeOutHint},
+               {"CB_En_NodeGuard_CANopen", B::Hint, kTextParGenNodeGuardingHint},
+               {"E_NG_SF_Time_CANopen", B::Hint, kTextParGenSendNodeStatesTimeHint},
+               {"CB_TPDO_CANopen", B::Hint, kTextParGenTpdoHint},
+               {"E_Time_TPDO_CANopen", B::Hint, kTextParGenTpdoTimeHint}});
   for (Group& group : groups_) {
-    group.collapse->setToolTip(plain_tool_tip(qs(t[443])));
-    group.expand->setToolTip(plain_tool_tip(qs(t[444])));
+    group.collapse->setToolTip(plain_tool_tip(qs(t[kTextParGenCollapseHint])));
+    group.expand->setToolTip(plain_tool_tip(qs(t[kTextParGenExpandHint])));
   }
   apply_texts(this, t,
-              {{"Btn_OK", B::Hint, 445},
-               {"Btn_Cancel", B::Hint, 446},
-               {"GB_Ethernet", B::Caption, 447},
-               {"L_Eth_IP", B::Caption, 448},
-               {"L_Eth_SM", B::Caption, 449},
-               {"CB_ETH_EN_GAT", B::Caption, 450}});
-  for (std::size_t i = 0; i < address_edits_.size(); ++i) {
-    address_edits_[i]->setToolTip(plain_tool_tip(qs(t[451 + static_cast<int>(i)])));
+              {{"Btn_OK", B::Hint, kTextParGenOkHint},
+               {"Btn_Cancel", B::Hint, kTextParGenCancelHint},
+               {"GB_Ethernet", B::Caption, kTextParGenEthernetGroup},
+               {"L_Eth_IP", B::Caption, kTextParGenIpAddressLabel},
+               {"L_Eth_SM", B::Caption, kTextParGenSubnetMaskLabel},
+               {"CB_ETH_EN_GAT", B::Caption, kTextParGenGateway}});
+  for (std::size_t row = 0; row < address_edits_.size(); ++row) {
+    address_edits_[row]->set_hints(t, kTextParGenFirstOctetHint + 4 * static_cast<int>(row));
   }
-  apply_texts(this, t, {{"CB_ETH_EN_GAT", B::Hint, 463}});
+  apply_texts(this, t, {{"CB_ETH_EN_GAT", B::Hint, kTextParGenGatewayHint}});
   // The two longest captions of the window may not fit its 312 pixels.
-  set_check_box_texts(cb_net_ope_canopen_, qs(t[421]), qs(t[434]));
-  set_check_box_texts(cb_ng_sendframe_canopen_, qs(t[425]), qs(t[439]));
+  set_check_box_texts(cb_net_ope_canopen_, qs(t[kTextParGenNetworkStart]), qs(t[kTextParGenNetworkStartHint]));
+  set_check_box_texts(cb_ng_sendframe_canopen_, qs(t[kTextParGenSendNodeStates]), qs(t[kTextParGenSendNodeStatesHint]));
 }
 
 void TFParGen::showEvent(QShowEvent* event) {
@@ -297,22 +292,6 @@ void TFParGen::On_Change() {
   if (!showing_values_) is_change_ = true;
 }
 
-bool TFParGen::eventFilter(QObject* watched, QEvent* event) {
-  auto* edit = qobject_cast<QLineEdit*>(watched);
-  if (edit != nullptr && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->text() == QStringLiteral(".")) {
-    // "." moves on to the next octet instead of being typed.
-    const auto it = std::find(address_edits_.begin(), address_edits_.end(), edit);
-    if (it != address_edits_.end() && std::next(it) != address_edits_.end()) (*std::next(it))->setFocus();
-    return true;
-  }
-  if (edit != nullptr && event->type() == QEvent::FocusIn) {
-    // Select the whole octet once the focus has settled, so typing replaces it.
-    QTimer::singleShot(0, edit, &QLineEdit::selectAll);
-  }
-  return QDialog::eventFilter(watched, event);
-}
-
 void TFParGen::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     Btn_CancelClick();  // Esc acts as the Cancel button
@@ -340,11 +319,9 @@ void TFParGen::show_values(const GeneralParameters& p) {
   cb_en_nodeguard_canopen_->setChecked(p.en_node_guard);
   cb_ng_sendframe_canopen_->setChecked(p.en_ng_send_state);
   e_ng_sf_time_canopen_->setText(qs(p.en_ng_send_state_time));
-  for (std::size_t i = 0; i < 4; ++i) {
-    address_edits_[i]->setText(qs(p.eth_ip[i]));
-    address_edits_[4 + i]->setText(qs(p.eth_sm[i]));
-    address_edits_[8 + i]->setText(qs(p.eth_gat[i]));
-  }
+  address_edits_[0]->set_octets(p.eth_ip);
+  address_edits_[1]->set_octets(p.eth_sm);
+  address_edits_[2]->set_octets(p.eth_gat);
   cb_eth_en_gat_->setChecked(p.eth_enable_gat);
   showing_values_ = false;
 }
@@ -368,11 +345,9 @@ GeneralParameters TFParGen::typed_values() const {
   p.en_node_guard = cb_en_nodeguard_canopen_->isChecked();
   p.en_ng_send_state = cb_ng_sendframe_canopen_->isChecked();
   p.en_ng_send_state_time = utf8(e_ng_sf_time_canopen_->text());
-  for (std::size_t i = 0; i < 4; ++i) {
-    p.eth_ip[i] = utf8(address_edits_[i]->text());
-    p.eth_sm[i] = utf8(address_edits_[4 + i]->text());
-    p.eth_gat[i] = utf8(address_edits_[8 + i]->text());
-  }
+  p.eth_ip = address_edits_[0]->octets();
+  p.eth_sm = address_edits_[1]->octets();
+  p.eth_gat = address_edits_[2]->octets();
   p.eth_enable_gat = cb_eth_en_gat_->isChecked();
   return p;
 }

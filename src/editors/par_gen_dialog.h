@@ -15,7 +15,65 @@ class QPushButton;
 namespace tessary {
 
 struct AppState;
+class Ipv4Edit;
 class Messages;
+
+// The texts of the communication settings window.
+inline constexpr int kTextParGenCaption = 400;
+inline constexpr int kTextParGenTitle = 401;
+inline constexpr int kTextParGenOk = 402;
+inline constexpr int kTextParGenCancel = 403;
+inline constexpr int kTextParGenSelectDeviceGroup = 404;
+inline constexpr int kTextParGenSerialDevice = 405;
+inline constexpr int kTextParGenEthernetDevice = 406;
+inline constexpr int kTextParGenSelectDeviceHint = 407;
+inline constexpr int kTextParGenNmea2000Group = 408;
+inline constexpr int kTextParGenNmea2000BaudLabel = 409;
+inline constexpr int kTextParGenNmea2000TimeOutLabel = 410;
+inline constexpr int kTextParGenPeerToPeer = 411;
+inline constexpr int kTextParGenNmea2000DeviceIdLabel = 412;
+inline constexpr int kTextParGenNmea2000BaudHint = 413;
+inline constexpr int kTextParGenNmea2000TimeOutHint = 414;
+inline constexpr int kTextParGenPeerToPeerHint = 415;
+inline constexpr int kTextParGenNmea2000DeviceIdHint = 416;
+inline constexpr int kTextParGenCanopenGroup = 417;
+inline constexpr int kTextParGenCanopenIdLabel = 418;
+inline constexpr int kTextParGenCanopenBaudLabel = 419;
+inline constexpr int kTextParGenSetOperational = 420;
+inline constexpr int kTextParGenNetworkStart = 421;
+inline constexpr int kTextParGenSdoClient = 422;
+inline constexpr int kTextParGenSdoClientTimeOutLabel = 423;
+inline constexpr int kTextParGenNodeGuarding = 424;
+inline constexpr int kTextParGenSendNodeStates = 425;
+inline constexpr int kTextParGenSendNodeStatesTimeLabel = 426;
+inline constexpr int kTextParGenTpdoLabel = 427;
+inline constexpr int kTextParGenTpdoOnTimer = 428;
+inline constexpr int kTextParGenTpdoOnChange = 429;
+inline constexpr int kTextParGenTpdoTimeLabel = 430;
+inline constexpr int kTextParGenCanopenIdHint = 431;
+inline constexpr int kTextParGenCanopenBaudHint = 432;
+inline constexpr int kTextParGenSetOperationalHint = 433;
+inline constexpr int kTextParGenNetworkStartHint = 434;
+inline constexpr int kTextParGenNetworkStartDelayHint = 435;
+inline constexpr int kTextParGenSdoClientHint = 436;
+inline constexpr int kTextParGenSdoClientTimeOutHint = 437;
+inline constexpr int kTextParGenNodeGuardingHint = 438;
+inline constexpr int kTextParGenSendNodeStatesHint = 439;
+inline constexpr int kTextParGenSendNodeStatesTimeHint = 440;
+inline constexpr int kTextParGenTpdoHint = 441;
+inline constexpr int kTextParGenTpdoTimeHint = 442;
+inline constexpr int kTextParGenCollapseHint = 443;
+inline constexpr int kTextParGenExpandHint = 444;
+inline constexpr int kTextParGenOkHint = 445;
+inline constexpr int kTextParGenCancelHint = 446;
+inline constexpr int kTextParGenEthernetGroup = 447;
+inline constexpr int kTextParGenIpAddressLabel = 448;
+inline constexpr int kTextParGenSubnetMaskLabel = 449;
+inline constexpr int kTextParGenGateway = 450;
+// The hints of the twelve address octets, four each for the IP address, the
+// subnet mask and the gateway: "Insert first byte of IP Address", ...
+inline constexpr int kTextParGenFirstOctetHint = 451;
+inline constexpr int kTextParGenGatewayHint = 463;
 
 // Communication settings: the device kind, the NMEA 2000 and CANopen ports and
 // the Ethernet addresses of the open configuration, stored in ParGen.xml.
@@ -31,7 +89,6 @@ class TFParGen : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Group {
@@ -88,7 +145,7 @@ class TFParGen : public QDialog {
   QComboBox* cb_tpdo_canopen_;
   QLabel* l_time_tpdo_canopen_;
   QLineEdit* e_time_tpdo_canopen_;
-  std::array<QLineEdit*, 12> address_edits_;  // IP, subnet mask, gateway octets in order
+  std::array<Ipv4Edit*, 3> address_edits_;  // IP, subnet mask, gateway
   QCheckBox* cb_eth_en_gat_;
   QPushButton* btn_ok_;
   QPushButton* btn_cancel_;

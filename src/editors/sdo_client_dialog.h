@@ -1,14 +1,31 @@
 #pragma once
 
 #include <QDialog>
-#include <array>
 
 #include "editors/sdo_client.h"
 
-class QComboBox;
-class QLineEdit;
-
 namespace tessary {
+
+class FrameLinesPanel;
+
+// The texts of the SDO client window.
+inline constexpr int kTextSdoClientCaption = 1100;       // "Define SDO Client"
+inline constexpr int kTextSdoClientTitle = 1101;         // "Define NMEA 2000 Frames to use the Client SDO"
+inline constexpr int kTextSdoClientFirstLineLabel = 1102;  // per line: "Request NMEA 2000 Frames for a read SDO", ...
+inline constexpr int kTextSdoClientPriorityHeading = 1107;
+inline constexpr int kTextSdoClientPgnHeading = 1108;
+inline constexpr int kTextSdoClientSourceAddressHeading = 1109;
+inline constexpr int kTextSdoClientMnemonicHeading = 1110;
+inline constexpr int kTextSdoClientOk = 1111;
+inline constexpr int kTextSdoClientCancel = 1112;
+inline constexpr int kTextSdoClientAnswerReadPriorityHint = 1113;
+inline constexpr int kTextSdoClientAnswerWritePriorityHint = 1114;
+// Per line, the hints of its PGN, source address and mnemonic edits.
+inline constexpr int kTextSdoClientFirstPgnHint = 1115;
+inline constexpr int kTextSdoClientFirstSourceAddressHint = 1120;
+inline constexpr int kTextSdoClientFirstMnemonicHint = 1125;
+inline constexpr int kTextSdoClientOkHint = 1130;
+inline constexpr int kTextSdoClientCancelHint = 1131;
 
 struct AppState;
 class Messages;
@@ -29,21 +46,13 @@ class TFDefine_Client_SDO : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  struct Line {
-    QComboBox* priority = nullptr;  // the two answer lines only
-    QLineEdit* pgn = nullptr;
-    QLineEdit* source_address = nullptr;
-    QLineEdit* mnemonic = nullptr;
-  };
-
   void FormShow();
   void Btn_OKClick();
-  void show_lines();
 
   AppState& state_;
   Messages& messages_;
   SdoClientEditor editor_;
-  std::array<Line, SdoClientEditor::kLines> lines_{};
+  FrameLinesPanel* lines_ = nullptr;
 };
 
 }  // namespace tessary

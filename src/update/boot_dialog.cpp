@@ -3,21 +3,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTableWidget>
-#include <QTimer>
-#include <algorithm>
 
 #include "model/messages.h"
 #include "i18n/qt_text.h"
 #include "app/startup.h"
+#include "editors/ipv4_edit.h"
 #include "model/device_type.h"
 #include "model/file_io.h"
 #include "update/update_plan.h"
@@ -27,18 +25,6 @@ namespace tessary {
 namespace {
 
 constexpr int kWidth = 449;
-
-constexpr int kTextDeviceNotFound = 1336;
-constexpr int kTextCheckAddress = 1337;
-constexpr int kTextUnpassablePath = 1452;
-constexpr int kTextPingNotAllowed = 1453;
-constexpr int kTextUpdaterNotStarted = 1464;
-constexpr int kTextUpdaterRunning = 1465;
-constexpr int kTextUpdaterEnded = 1466;
-constexpr int kTextUpdaterCrashed = 1467;
-constexpr int kTextUpdaterStillRunning = 1468;
-constexpr int kTextFilesNotFound = 1469;
-constexpr int kTextUpdaterStartFailed = 1470;
 
 QWidget* add_panel(QWidget* parent, const char* name, int height) {
   auto* panel = new QWidget(parent);
@@ -76,18 +62,11 @@ TFBoot::TFBoot(AppState& state, Messages& messages, QWidget* parent)
   // Ethernet device: the four bytes of the address.
   p_ip_address_ = add_panel(this, "P_IP_Address", 76);
   add_label(p_ip_address_, "L_IP_Address", 16, 8);
-  const char* ip_names[4] = {"E_IP1", "E_IP2", "E_IP3", "E_IP4"};
-  for (int i = 0; i < 4; ++i) {
-    auto* edit = new QLineEdit(QStringLiteral("0"), p_ip_address_);
-    edit->setObjectName(ip_names[i]);
-    edit->setGeometry(16 + i * 66, 32, 54, 24);
-    edit->installEventFilter(this);
-    e_ip_[static_cast<std::size_t>(i)] = edit;
-    if (i < 3) {
-      auto* dot = new QLabel(QStringLiteral("."), p_ip_address_);
-      dot->move(16 + i * 66 + 58, 36);
-    }
-  }
+  e_ip_ = new Ipv4Edit(QStringLiteral("E_IP"),
+                       Ipv4EditLayout{.octet_width = 54, .octet_height = 24, .octet_step = 66, .dot_gap = 4},
+                       p_ip_address_);
+  e_ip_->move(16, 32);
+  e_ip_->set_octets({"0", "0", "0", "0"});
 
   // Serial device: the COM port.
   p_serial_ = add_panel(this, "P_Serial", 76);
@@ -153,39 +132,38 @@ TFBoot::~TFBoot() = default;
 void TFBoot::Set_Lang() {
   const TextTable& texts = state_.texts;
   if (Form_Type == kSerialDevice) {
-    setWindowTitle(qs(texts[1300]));
-    l_sw_desc_->setText(qs(texts[1301]));
+    setWindowTitle(qs(texts[kTextBootSerialCaption]));
+    l_sw_desc_->setText(qs(texts[kTextBootSerialTitle]));
   } else if (Form_Type == kEthernetDevice) {
-    setWindowTitle(qs(texts[1302]));
-    l_sw_desc_->setText(qs(texts[1303]));
+    setWindowTitle(qs(texts[kTextBootEthernetCaption]));
+    l_sw_desc_->setText(qs(texts[kTextBootEthernetTitle]));
   }
   l_sw_desc_->adjustSize();
   apply_texts(this, texts,
-              {{"L_IP_Address", TextBinding::Caption, 1306},
-               {"L_COM_Port", TextBinding::Caption, 1307},
-               {"L_List_Device", TextBinding::Caption, 1309},
-               {"Btn_Search", TextBinding::Caption, 1310},
-               {"CB_Find_All_Nevlar", TextBinding::Caption, 1313},
-               {"L_Update_Option", TextBinding::Caption, 1314},
-               {"CB_Update_Option_Read_Back", TextBinding::Caption, 1318},
-               {"Btn_Cancel", TextBinding::Caption, 1319},
-               {"Btn_Update", TextBinding::Caption, 1320},
-               {"E_IP1", TextBinding::Hint, 1321},
-               {"E_IP2", TextBinding::Hint, 1322},
-               {"E_IP3", TextBinding::Hint, 1323},
-               {"E_IP4", TextBinding::Hint, 1324},
-               {"CB_COM_Port", TextBinding::Hint, 1325},
-               {"Btn_COM_List", TextBinding::Hint, 1327},
-               {"Btn_Search", TextBinding::Hint, 1329},
-               {"ACG_List_Devices", TextBinding::Hint, 1330},
-               {"CB_Find_All_Nevlar", TextBinding::Hint, 1331},
-               {"CB_Update_Options", TextBinding::Hint, 1332},
-               {"CB_Update_Option_Read_Back", TextBinding::Hint, 1333},
-               {"Btn_Cancel", TextBinding::Hint, 1334},
-               {"Btn_Update", TextBinding::Hint, 1335}});
-  acg_list_devices_->setHorizontalHeaderLabels({qs(texts[1311]), qs(texts[1312])});
+              {{"L_IP_Address", TextBinding::Caption, kTextBootIpAddressLabel},
+               {"L_COM_Port", TextBinding::Caption, kTextBootComPortLabel},
+               {"L_List_Device", TextBinding::Caption, kTextBootDeviceListLabel},
+               {"Btn_Search", TextBinding::Caption, kTextBootSearch},
+               {"CB_Find_All_Nevlar", TextBinding::Caption, kTextBootFindAll},
+               {"L_Update_Option", TextBinding::Caption, kTextBootUpdateOptionLabel},
+               {"CB_Update_Option_Read_Back", TextBinding::Caption, kTextBootReadBack},
+               {"Btn_Cancel", TextBinding::Caption, kTextBootCancel},
+               {"Btn_Update", TextBinding::Caption, kTextBootUpdate},
+               {"CB_COM_Port", TextBinding::Hint, kTextBootComPortHint},
+               {"Btn_COM_List", TextBinding::Hint, kTextBootComListHint},
+               {"Btn_Search", TextBinding::Hint, kTextBootSearchHint},
+               {"ACG_List_Devices", TextBinding::Hint, kTextBootDeviceListHint},
+               {"CB_Find_All_Nevlar", TextBinding::Hint, kTextBootFindAllHint},
+               {"CB_Update_Options", TextBinding::Hint, kTextBootUpdateOptionsHint},
+               {"CB_Update_Option_Read_Back", TextBinding::Hint, kTextBootReadBackHint},
+               {"Btn_Cancel", TextBinding::Hint, kTextBootCancelHint},
+               {"Btn_Update", TextBinding::Hint, kTextBootUpdateHint}});
+  e_ip_->set_hints(texts, kTextBootFirstOctetHint);
+  acg_list_devices_->setHorizontalHeaderLabels(
+      {qs(texts[kTextBootIpAddressHeader]), qs(texts[kTextBootMacAddressHeader])});
   cb_update_options_->clear();
-  cb_update_options_->addItems({qs(texts[1315]), qs(texts[1316]), qs(texts[1317])});
+  cb_update_options_->addItems({qs(texts[kTextBootFirmwareAndConfiguration]), qs(texts[kTextBootFirmware]),
+                                qs(texts[kTextBootConfiguration])});
   cb_update_options_->setCurrentIndex(0);
 }
 
@@ -206,10 +184,8 @@ void TFBoot::FormShow() {
 
   if (Form_Type == kEthernetDevice) {
     Lay_Out({p_ip_address_, p_options_});
-    if (const auto parts = update::split_address(state_.settings.ipaddress)) {
-      for (std::size_t i = 0; i < 4; ++i) e_ip_[i]->setText(qs((*parts)[i]));
-    }
-    e_ip_[0]->setFocus();
+    e_ip_->set_text(state_.settings.ipaddress);
+    e_ip_->octet(0)->setFocus();
   } else {
     Lay_Out({p_serial_, p_options_});
     update_ComPort();
@@ -233,28 +209,6 @@ void TFBoot::update_ComPort() {
   cb_com_port_->clear();
   for (const update::SerialPortEntry& port : ports_) cb_com_port_->addItem(qs(port.name));
   cb_com_port_->setCurrentIndex(ports_.empty() ? -1 : 0);
-}
-
-bool TFBoot::eventFilter(QObject* watched, QEvent* event) {
-  auto* edit = qobject_cast<QLineEdit*>(watched);
-  const auto it = std::find(e_ip_.begin(), e_ip_.end(), edit);
-  if (edit != nullptr && it != e_ip_.end()) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QStringLiteral(".")) {
-      // "." moves on to the next byte instead of being typed.
-      if (std::next(it) != e_ip_.end()) (*std::next(it))->setFocus();
-      return true;
-    }
-    if (event->type() == QEvent::FocusIn) {
-      // Select the whole byte once the focus has settled, so typing replaces it.
-      QTimer::singleShot(0, edit, &QLineEdit::selectAll);
-    }
-  }
-  return QDialog::eventFilter(watched, event);
-}
-
-std::string TFBoot::address_text() const {
-  return update::join_address({utf8(e_ip_[0]->text()), utf8(e_ip_[1]->text()), utf8(e_ip_[2]->text()),
-                               utf8(e_ip_[3]->text())});
 }
 
 update::UpdateFolders TFBoot::folders() const {
@@ -298,11 +252,11 @@ void TFBoot::Btn_UpdateClick() {
     if (Can_Pass(call)) Start_Program(call);
   } else if (Form_Type == kEthernetDevice) {
     l_update_result_->clear();  // what the last attempt came to no longer applies
-    const std::string typed = address_text();
+    const std::string typed = e_ip_->text();
     const auto address = update::parse_ipv4(typed);
     if (!address) {
       ping_res_ = 0;
-      messages_.error(state_.texts[kTextCheckAddress]);
+      messages_.error(state_.texts[kTextBootCheckAddress]);
       return;
     }
     // The updater gets the address that is pinged, in plain decimal: it might
@@ -317,11 +271,11 @@ void TFBoot::Btn_UpdateClick() {
     if (ping_cancelled_) return;  // the dialog was closed meanwhile: nobody to tell
     if (!reachable) {
       if (last_ping_.last_status == update::EchoResult::Status::Unsupported) {
-        messages_.error(state_.texts[kTextPingNotAllowed] + "\n" + last_ping_.detail);
+        messages_.error(state_.texts[kTextBootPingNotAllowed] + "\n" + last_ping_.detail);
       } else if (ping_res_ == 2) {
-        messages_.warning(state_.texts[kTextDeviceNotFound]);
+        messages_.warning(state_.texts[kTextBootDeviceNotFound]);
       } else {
-        messages_.error(state_.texts[kTextCheckAddress]);
+        messages_.error(state_.texts[kTextBootCheckAddress]);
       }
       return;
     }
@@ -336,28 +290,28 @@ void TFBoot::Btn_UpdateClick() {
 bool TFBoot::Can_Pass(const update::UpdaterCall& call) {
   const std::optional<std::string> unpassable = update::unpassable_argument(call);
   if (!unpassable) return true;
-  l_update_result_->setText(qs(state_.texts[kTextUpdaterNotStarted]));
-  messages_.error(state_.texts[kTextUnpassablePath] + "\n" + *unpassable);
+  l_update_result_->setText(qs(state_.texts[kTextBootUpdaterNotStarted]));
+  messages_.error(state_.texts[kTextBootUnpassablePath] + "\n" + *unpassable);
   return false;
 }
 
 void TFBoot::Start_Program(const update::UpdaterCall& call) {
   const std::vector<std::string> missing = update::missing_files(call);
   if (!missing.empty()) {
-    std::string text = state_.texts[kTextFilesNotFound];
+    std::string text = state_.texts[kTextBootFilesNotFound];
     for (const std::string& file : missing) text += "\n" + file;
-    l_update_result_->setText(qs(state_.texts[kTextUpdaterNotStarted]));
+    l_update_result_->setText(qs(state_.texts[kTextBootUpdaterNotStarted]));
     messages_.error(text);
     return;
   }
-  l_update_result_->setText(qs(state_.texts[kTextUpdaterRunning]));
+  l_update_result_->setText(qs(state_.texts[kTextBootUpdaterRunning]));
   QPointer<TFBoot> self(this);
   const update::UpdaterRun run = process_runner_->run(call, [self](const update::UpdaterRun& late) {
     if (self) self->Show_Result(late);
   });
   Show_Result(run);
   if (run.state == update::UpdaterRun::State::NotStarted) {
-    messages_.error(state_.texts[kTextUpdaterStartFailed] + "\n" + call.program + "\n" + run.error);
+    messages_.error(state_.texts[kTextBootUpdaterStartFailed] + "\n" + call.program + "\n" + run.error);
   }
 }
 
@@ -365,16 +319,16 @@ void TFBoot::Show_Result(const update::UpdaterRun& run) {
   using State = update::UpdaterRun::State;
   switch (run.state) {
     case State::NotStarted:
-      l_update_result_->setText(qs(state_.texts[kTextUpdaterNotStarted]));
+      l_update_result_->setText(qs(state_.texts[kTextBootUpdaterNotStarted]));
       break;
     case State::Finished:
-      l_update_result_->setText(qs(with_values(state_.texts[kTextUpdaterEnded], {std::to_string(run.exit_code)})));
+      l_update_result_->setText(qs(with_values(state_.texts[kTextBootUpdaterEnded], {std::to_string(run.exit_code)})));
       break;
     case State::Crashed:
-      l_update_result_->setText(qs(state_.texts[kTextUpdaterCrashed]));
+      l_update_result_->setText(qs(state_.texts[kTextBootUpdaterCrashed]));
       break;
     case State::StillRunning:
-      l_update_result_->setText(qs(state_.texts[kTextUpdaterStillRunning]));
+      l_update_result_->setText(qs(state_.texts[kTextBootUpdaterStillRunning]));
       break;
   }
 }

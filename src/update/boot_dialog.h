@@ -13,7 +13,6 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QWidget;
@@ -21,7 +20,52 @@ class QWidget;
 namespace tessary {
 
 struct AppState;
+class Ipv4Edit;
 class Messages;
+
+// The texts of the update dialog.
+inline constexpr int kTextBootSerialCaption = 1300;
+inline constexpr int kTextBootSerialTitle = 1301;
+inline constexpr int kTextBootEthernetCaption = 1302;
+inline constexpr int kTextBootEthernetTitle = 1303;
+inline constexpr int kTextBootIpAddressLabel = 1306;
+inline constexpr int kTextBootComPortLabel = 1307;
+inline constexpr int kTextBootDeviceListLabel = 1309;
+inline constexpr int kTextBootSearch = 1310;
+inline constexpr int kTextBootIpAddressHeader = 1311;
+inline constexpr int kTextBootMacAddressHeader = 1312;
+inline constexpr int kTextBootFindAll = 1313;
+inline constexpr int kTextBootUpdateOptionLabel = 1314;
+// The items of the update option list.
+inline constexpr int kTextBootFirmwareAndConfiguration = 1315;
+inline constexpr int kTextBootFirmware = 1316;
+inline constexpr int kTextBootConfiguration = 1317;
+inline constexpr int kTextBootReadBack = 1318;
+inline constexpr int kTextBootCancel = 1319;
+inline constexpr int kTextBootUpdate = 1320;
+// The hints of the four address octets: "Insert first byte of IP Address", ...
+inline constexpr int kTextBootFirstOctetHint = 1321;
+inline constexpr int kTextBootComPortHint = 1325;
+inline constexpr int kTextBootComListHint = 1327;
+inline constexpr int kTextBootSearchHint = 1329;
+inline constexpr int kTextBootDeviceListHint = 1330;
+inline constexpr int kTextBootFindAllHint = 1331;
+inline constexpr int kTextBootUpdateOptionsHint = 1332;
+inline constexpr int kTextBootReadBackHint = 1333;
+inline constexpr int kTextBootCancelHint = 1334;
+inline constexpr int kTextBootUpdateHint = 1335;
+// What the update came to.
+inline constexpr int kTextBootDeviceNotFound = 1336;
+inline constexpr int kTextBootCheckAddress = 1337;
+inline constexpr int kTextBootUnpassablePath = 1452;
+inline constexpr int kTextBootPingNotAllowed = 1453;
+inline constexpr int kTextBootUpdaterNotStarted = 1464;
+inline constexpr int kTextBootUpdaterRunning = 1465;
+inline constexpr int kTextBootUpdaterEnded = 1466;
+inline constexpr int kTextBootUpdaterCrashed = 1467;
+inline constexpr int kTextBootUpdaterStillRunning = 1468;
+inline constexpr int kTextBootFilesNotFound = 1469;
+inline constexpr int kTextBootUpdaterStartFailed = 1470;
 
 // The update dialog: the COM port (serial device) or the IP address (Ethernet
 // device) and the operation to do, then the external updater is started with
@@ -62,12 +106,10 @@ class TFBoot : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormShow();
   void Lay_Out(const std::vector<QWidget*>& panels);
-  std::string address_text() const;
   update::UpdateFolders folders() const;
   bool Can_Pass(const update::UpdaterCall& call);
   void Start_Program(const update::UpdaterCall& call);
@@ -91,7 +133,7 @@ class TFBoot : public QDialog {
   QWidget* p_title_;
   QLabel* l_sw_desc_;
   QWidget* p_ip_address_;
-  std::array<QLineEdit*, 4> e_ip_;
+  Ipv4Edit* e_ip_;
   QWidget* p_serial_;
   QComboBox* cb_com_port_;
   QPushButton* btn_com_list_;

@@ -42,7 +42,10 @@ TEST_F(NodeGuard, WithoutFilesTheTableIsEmptyAndTheFramesDefault) {
   EXPECT_EQ(editor.table().used_rows(), 0);
   EXPECT_EQ(editor.frames()[0], (NodeGuardFrame{6, "0x00001", "0", ""}));
   EXPECT_EQ(editor.frames()[4], (NodeGuardFrame{6, "0x00005", "0", ""}));
-  EXPECT_EQ(editor.header_hints(), (std::vector<std::string>{texts[1215], texts[1216], texts[1217], texts[1218]}));
+  EXPECT_EQ(editor.header_hints(),
+            (std::vector<std::string>{"Insert the Node ID of CANopen device to check by Node Guard (from 1 to 127)",
+                                      "Insert the Guard Time of Node Guard in milliseconds",
+                                      "Insert the Life Time Factor of Node Guard", "Description of Node Guard"}));
 }
 
 TEST_F(NodeGuard, LoadingTakesEachValueOnItsOwn) {
@@ -68,12 +71,23 @@ TEST_F(NodeGuard, EveryOpeningStartsAfresh) {
   EXPECT_EQ(editor.frames()[0], E::default_frame(0));
 }
 
+// Every frame line's rule names the line.
+std::string frame_rule(int line, const char* rule) {
+  return "Error in NMEA 2000 Frame " + std::to_string(line) + "!! " + rule;
+}
+constexpr const char* kPgnRule = "PGN must be between 0x00000 and 0x1FFFF";
+constexpr const char* kSourceAddressRule = "Source Address must be between 0 and 255";
+
+constexpr const char* kNodeIdRule = "!! Node ID must be between 1 and 127";
+constexpr const char* kGuardTimeRule = "!! Guard Time must be between 1 and 65535 ms";
+constexpr const char* kFactorRule = "!! Life Time Factor must be between 1 and 255";
+
 struct RowCase {
   const char* name;
   const char* node_id;
   const char* guard_time;
   const char* factor;
-  int text;  // 0: accepted
+  const char* rule;  // empty: accepted
 };
 
 void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
@@ -86,21 +100,22 @@ TEST_P(NodeGuardRowCheck, ShowsTheRowAndItsRule) {
   set_row(1, "1", "1", "1");
   set_row(2, c.node_id, c.guard_time, c.factor);
   editor.frames()[0].pgn = "0x20000";  // the frame lines come after the rows
-  const std::string expected = c.text == 0 ? texts[1245] : texts[1241] + "2" + texts[c.text];
+  const std::string expected =
+      std::string(c.rule).empty() ? frame_rule(1, kPgnRule) : "Error in row 2" + std::string(c.rule);
   EXPECT_EQ(testing::broken_rule_message(editor), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NodeGuardRowCheck,
-                         ::testing::Values(RowCase{"node_id_0", "0", "1000", "3", 1242},
-                                           RowCase{"node_id_128", "128", "1000", "3", 1242},
-                                           RowCase{"node_id_blank", " ", "1000", "3", 1242},
-                                           RowCase{"node_id_127", "127", "1000", "3", 0},
-                                           RowCase{"guard_time_65535", "5", "65535", "3", 0},
-                                           RowCase{"guard_time_65536", "5", "65536", "3", 1243},
-                                           RowCase{"guard_time_empty", "5", "", "3", 1243},
-                                           RowCase{"factor_0", "5", "1000", "0", 1244},
-                                           RowCase{"factor_255", "5", "1000", "255", 0},
-                                           RowCase{"factor_256", "5", "1000", "256", 1244}),
+                         ::testing::Values(RowCase{"node_id_0", "0", "1000", "3", kNodeIdRule},
+                                           RowCase{"node_id_128", "128", "1000", "3", kNodeIdRule},
+                                           RowCase{"node_id_blank", " ", "1000", "3", kNodeIdRule},
+                                           RowCase{"node_id_127", "127", "1000", "3", ""},
+                                           RowCase{"guard_time_65535", "5", "65535", "3", ""},
+                                           RowCase{"guard_time_65536", "5", "65536", "3", kGuardTimeRule},
+                                           RowCase{"guard_time_empty", "5", "", "3", kGuardTimeRule},
+                                           RowCase{"factor_0", "5", "1000", "0", kFactorRule},
+                                           RowCase{"factor_255", "5", "1000", "255", ""},
+                                           RowCase{"factor_256", "5", "1000", "256", kFactorRule}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct FrameCase {
@@ -108,7 +123,7 @@ struct FrameCase {
   int line;
   const char* pgn;
   const char* source_address;
-  int text;  // 0: accepted
+  std::string message;  // empty: accepted
 };
 
 void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
@@ -120,17 +135,18 @@ TEST_P(NodeGuardFrameCheck, ShowsTheLinesOwnText) {
   editor.open(std::nullopt, std::nullopt);
   editor.frames()[static_cast<std::size_t>(c.line)].pgn = c.pgn;
   editor.frames()[static_cast<std::size_t>(c.line)].source_address = c.source_address;
-  EXPECT_EQ(testing::broken_rule_message(editor), c.text == 0 ? "" : texts[c.text]);
+  EXPECT_EQ(testing::broken_rule_message(editor), c.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NodeGuardFrameCheck,
-                         ::testing::Values(FrameCase{"line1_pgn_empty", 0, "", "0", 1245},
-                                           FrameCase{"line1_pgn_before_sa", 0, "x", "999", 1245},
-                                           FrameCase{"line3_sa_256", 2, "0x00003", "256", 1250},
-                                           FrameCase{"line5_pgn_0x20000", 4, "0x20000", "0", 1253},
-                                           FrameCase{"line5_pgn_131071", 4, "131071", "255", 0},
-                                           FrameCase{"line4_sa_negative", 3, "1", "-1", 1252}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NodeGuardFrameCheck,
+    ::testing::Values(FrameCase{"line1_pgn_empty", 0, "", "0", frame_rule(1, kPgnRule)},
+                      FrameCase{"line1_pgn_before_sa", 0, "x", "999", frame_rule(1, kPgnRule)},
+                      FrameCase{"line3_sa_256", 2, "0x00003", "256", frame_rule(3, kSourceAddressRule)},
+                      FrameCase{"line5_pgn_0x20000", 4, "0x20000", "0", frame_rule(5, kPgnRule)},
+                      FrameCase{"line5_pgn_131071", 4, "131071", "255", ""},
+                      FrameCase{"line4_sa_negative", 3, "1", "-1", frame_rule(4, kSourceAddressRule)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NodeGuard, TheTableEndsOnlyAtAnEmptyNodeIdCell) {
   editor.open(std::nullopt, std::nullopt);

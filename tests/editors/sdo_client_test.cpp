@@ -83,12 +83,19 @@ TEST_F(SdoClient, MissingRootOrBrokenFileGivesTheStartValues) {
   EXPECT_EQ(editor.line(0), E::start_values(0));
 }
 
+// Every rule names its line.
+std::string rule(const char* line, const char* value_rule) {
+  return std::string("Error in ") + line + "!! " + value_rule;
+}
+constexpr const char* kPgnRule = "PGN must be between 0x00000 and 0x1FFFF";
+constexpr const char* kSourceAddressRule = "Source Address must be between 0 and 255";
+
 struct CheckCase {
   const char* name;
   int line;
   bool pgn;  // false: the source address
   const char* value;
-  int text;  // 0: accepted
+  std::string message;  // empty: accepted
 };
 
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
@@ -99,22 +106,22 @@ TEST_P(SdoClientCheck, ShowsTheRuleOfTheValue) {
   const CheckCase& c = GetParam();
   editor.open(std::nullopt);
   (c.pgn ? editor.line(c.line).pgn : editor.line(c.line).source_address) = c.value;
-  EXPECT_EQ(testing::broken_rule_message(editor), c.text == 0 ? "" : texts[c.text]);
+  EXPECT_EQ(testing::broken_rule_message(editor), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SdoClientCheck,
-    ::testing::Values(CheckCase{"line1_pgn_empty", 0, true, "", 1132},
-                      CheckCase{"line1_sa_negative", 0, false, "-1", 1133},
-                      CheckCase{"line2_pgn_trailing_blank", 1, true, "0x1FFFF ", 1134},
-                      CheckCase{"line2_sa_256", 1, false, "256", 1135},
-                      CheckCase{"line3_pgn_0x20000", 2, true, "0x20000", 1136},
-                      CheckCase{"line3_pgn_131071", 2, true, "131071", 0},
-                      CheckCase{"line4_sa_text", 3, false, "ten", 1139},
-                      CheckCase{"line4_pgn_zero", 3, true, "0", 0},
-                      CheckCase{"line5_pgn_huge", 4, true, "$FFFFFFFF", 1140},
-                      CheckCase{"line5_sa_256", 4, false, "256", 1141},
-                      CheckCase{"line5_sa_255", 4, false, "255", 0}),
+    ::testing::Values(CheckCase{"line1_pgn_empty", 0, true, "", rule("Request SDO Read", kPgnRule)},
+                      CheckCase{"line1_sa_negative", 0, false, "-1", rule("Request SDO Read", kSourceAddressRule)},
+                      CheckCase{"line2_pgn_trailing_blank", 1, true, "0x1FFFF ", rule("Answer SDO Read", kPgnRule)},
+                      CheckCase{"line2_sa_256", 1, false, "256", rule("Answer SDO Read", kSourceAddressRule)},
+                      CheckCase{"line3_pgn_0x20000", 2, true, "0x20000", rule("Request SDO Write1", kPgnRule)},
+                      CheckCase{"line3_pgn_131071", 2, true, "131071", ""},
+                      CheckCase{"line4_sa_text", 3, false, "ten", rule("Request SDO Write2", kSourceAddressRule)},
+                      CheckCase{"line4_pgn_zero", 3, true, "0", ""},
+                      CheckCase{"line5_pgn_huge", 4, true, "$FFFFFFFF", rule("Answer SDO Write", kPgnRule)},
+                      CheckCase{"line5_sa_256", 4, false, "256", rule("Answer SDO Write", kSourceAddressRule)},
+                      CheckCase{"line5_sa_255", 4, false, "255", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SdoClient, OnlyTheFirstBrokenRuleIsShown) {
@@ -122,7 +129,7 @@ TEST_F(SdoClient, OnlyTheFirstBrokenRuleIsShown) {
   editor.line(0).source_address = "300";
   editor.line(0).pgn = "0x20000";
   editor.line(1).pgn = "0x20000";
-  EXPECT_EQ(testing::broken_rule_message(editor), texts[1132]);
+  EXPECT_EQ(testing::broken_rule_message(editor), rule("Request SDO Read", kPgnRule));
 }
 
 TEST_F(SdoClient, SavedFileReopensTheSame) {

@@ -188,9 +188,8 @@ class UpdateWidgetTests : public QObject {
     w.state.settings.updateoption = 2;
     w.state.settings.readback = false;
     Dialog d(w, 0);
-    const auto& texts = w.state.texts;
-    QCOMPARE(d.dialog.windowTitle(), QString::fromStdString(texts[1300]));
-    QCOMPARE(d.find<QLabel>("L_SW_Desc")->text(), QString::fromStdString(texts[1301]));
+    QCOMPARE(d.dialog.windowTitle(), QStringLiteral("Update Device by Serial"));
+    QCOMPARE(d.find<QLabel>("L_SW_Desc")->text(), QStringLiteral("Update Device Using the Serial Port"));
     QCOMPARE(d.find<QLabel>("L_SW_Code")->text(), QStringLiteral("XS73958"));
     QVERIFY(d.visible("P_Title") && d.visible("P_Serial") && d.visible("P_Options") && d.visible("P_Button"));
     QVERIFY(!d.visible("P_IP_Address") && !d.visible("P_Eth_Search"));
@@ -207,7 +206,7 @@ class UpdateWidgetTests : public QObject {
     QCOMPARE(options->currentIndex(), 2);
     QVERIFY(!d.find<QCheckBox>("CB_Update_Option_Read_Back")->isChecked());
     QCOMPARE(d.find<QPushButton>("Btn_Update")->text(), QStringLiteral("Execute Update Firmware"));
-    QCOMPARE(d.find<QPushButton>("Btn_COM_List")->toolTip(), QString::fromStdString(texts[1327]));
+    QCOMPARE(d.find<QPushButton>("Btn_COM_List")->toolTip(), QStringLiteral("Update COM Ports List"));
 
     d.ports.entries = {{"COM1", "/dev/ttyFAKE1"}};
     d.find<QPushButton>("Btn_COM_List")->click();
@@ -219,8 +218,8 @@ class UpdateWidgetTests : public QObject {
     Workspace w;
     w.state.settings.ipaddress = "10.0.0.256";
     Dialog d(w, 1);
-    QCOMPARE(d.dialog.windowTitle(), QString::fromStdString(w.state.texts[1302]));
-    QCOMPARE(d.find<QLabel>("L_SW_Desc")->text(), QString::fromStdString(w.state.texts[1303]));
+    QCOMPARE(d.dialog.windowTitle(), QStringLiteral("Update Device by Ethernet (UDP)"));
+    QCOMPARE(d.find<QLabel>("L_SW_Desc")->text(), QStringLiteral("Update Device Using the Ethernet Port"));
     QVERIFY(d.visible("P_IP_Address") && d.visible("P_Options"));
     QVERIFY(!d.visible("P_Serial") && !d.visible("P_Eth_Search"));
     QCOMPARE(d.dialog.width(), 449);
@@ -358,7 +357,7 @@ class UpdateWidgetTests : public QObject {
         QVERIFY(d.messages.shown.empty());
         QCOMPARE(d.echo.hosts.size(), std::size_t{1});
       } else {
-        QCOMPARE(d.messages.texts(), Args{w.state.texts[1336]});
+        QCOMPARE(d.messages.texts(), Args{"Device Not Found!"});
         QCOMPARE(d.messages.shown[0].kind, RecordingMessages::Kind::Warning);
         QCOMPARE(d.dialog.ping_res(), 2);
         QCOMPARE(d.echo.hosts.size(), std::size_t{13});  // about 5 s of 400 ms requests
@@ -376,7 +375,7 @@ class UpdateWidgetTests : public QObject {
     d.dialog.set_echo_client(&real);
     d.set_address("10", "0", "0", "x");
     d.execute();
-    QCOMPARE(d.messages.texts(), Args{w.state.texts[1337]});
+    QCOMPARE(d.messages.texts(), Args{"Error!!! Check the Ip Address"});
     QCOMPARE(d.messages.shown[0].kind, RecordingMessages::Kind::Error);
     QCOMPARE(d.dialog.ping_res(), 0);
     QVERIFY(w.runs().empty());
@@ -513,7 +512,9 @@ class UpdateWidgetTests : public QObject {
         d.execute();
         QCOMPARE(d.messages.shown.size(), std::size_t{1});
         QCOMPARE(d.messages.shown[0].kind, RecordingMessages::Kind::Error);
-        QVERIFY(d.messages.shown[0].text.starts_with(w.state.texts[1452] + "\n"));
+        QVERIFY(d.messages.shown[0].text.starts_with(
+            "The update cannot start: the updater program cannot receive this path unchanged. Rename the folder "
+            "that holds it:\n"));
         QVERIFY(d.echo.hosts.empty());
         QVERIFY(w.runs().empty());
         QCOMPARE(d.result(), QStringLiteral("The updater was not started."));
@@ -542,7 +543,11 @@ class UpdateWidgetTests : public QObject {
                                         "ICMP datagram socket: Operation not permitted"};
     d.set_address("127", "0", "0", "1");
     d.execute();
-    QCOMPARE(d.messages.texts(), Args{w.state.texts[1453] + "\nICMP datagram socket: Operation not permitted"});
+    QCOMPARE(d.messages.texts(),
+             Args{"Ping is not possible: this program may not send ping (ICMP echo) on this system. To allow it, "
+                  "include your user's group in the setting net.ipv4.ping_group_range (sysctl), or install the ping "
+                  "program with the right to send ping (capability cap_net_raw).\nICMP datagram socket: Operation not "
+                  "permitted"});
     QCOMPARE(d.messages.shown[0].kind, RecordingMessages::Kind::Error);
     QCOMPARE(d.dialog.ping_res(), 0);
     QVERIFY(w.runs().empty());
