@@ -76,8 +76,8 @@ std::string SdoClientEditor::file_text() const {
   return serialize_table(kRoot, rows);
 }
 
-WriteResult SdoClientEditor::save(const std::filesystem::path& file) const {
-  return write_file_atomic(file, file_text());
+WriteResult SdoClientEditor::save(const std::filesystem::path& file, const FileSystem& file_system) const {
+  return write_file_atomic(file, file_text(), file_system);
 }
 
 }  // namespace tessary
