@@ -156,6 +156,11 @@ Keys variable(const std::string& name, const std::string& object_type, const std
   return keys;
 }
 
+// The header of a record or array: its sub-objects follow in sections of their own.
+Keys record(const std::string& sub_number, const std::string& name, const std::string& object_type) {
+  return Keys{{"SubNumber", sub_number}, {"ParameterName", name}, {"ObjectType", object_type}};
+}
+
 // ---------------------------------------------------------------------------
 // What every golden file must show
 
@@ -190,8 +195,8 @@ void expect_lists_match_sections(const Golden& golden) {
   EXPECT_EQ(objects, listed);
   for (const std::string& object : objects) {
     const IniSection& section = golden.section(object);
-    const bool record = !section.keys.empty() && section.keys[0].first == "SubNumber";
-    EXPECT_EQ(record ? golden.value(object, "SubNumber") : "0", std::to_string(subs[object])) << "[" << object << "]";
+    const bool is_record = !section.keys.empty() && section.keys[0].first == "SubNumber";
+    EXPECT_EQ(is_record ? golden.value(object, "SubNumber") : "0", std::to_string(subs[object])) << "[" << object << "]";
   }
 }
 
@@ -237,24 +242,24 @@ void expect_device_info(const Golden& golden, const std::string& product, const 
 
 // The fixed communication objects 0x1000 to 0x1280, the same in every file.
 void expect_fixed_communication_objects(const Golden& golden) {
-  EXPECT_EQ(golden.keys("1000"), variable("Device Type", "0x07", "0x0007", "const", "0x00020191", "0"));
-  EXPECT_EQ(golden.keys("1001"), variable("Error Register", "0x07", "0x0005", "ro", "0x00", "0"));
-  EXPECT_EQ(golden.keys("1008"), variable("Manufacturer Device Name", "0x07", "0x0009", "const", "s1", "0"));
-  // A heartbeat every 1000 ms.
-  EXPECT_EQ(golden.keys("1017"), variable("Producer Heartbeat Time", "0x07", "0x0006", "rw", "0x000003E8", "0"));
-  EXPECT_EQ(golden.keys("1018"),
-            (Keys{{"SubNumber", "5"}, {"ParameterName", "Identity Object"}, {"ObjectType", "0x09"}}));
-  EXPECT_EQ(golden.keys("1018sub0"), variable("number of entries", "0x07", "0x0005", "ro", "0x4", "0"));
-  EXPECT_EQ(golden.keys("1018sub1"), variable("Vendor Id", "0x07", "0x0007", "ro", std::nullopt, "0"));
-  EXPECT_EQ(golden.keys("1018sub2"), variable("Product Code", "0x07", "0x0007", "ro", std::nullopt, "0"));
-  EXPECT_EQ(golden.keys("1018sub3"), variable("Revision number", "0x07", "0x0007", "ro", std::nullopt, "0"));
-  EXPECT_EQ(golden.keys("1018sub4"), variable("Serial number", "0x07", "0x0007", "ro", std::nullopt, "0"));
-  EXPECT_EQ(golden.keys("1280"),
-            (Keys{{"SubNumber", "4"}, {"ParameterName", "Client SDO Parameter 1"}, {"ObjectType", "0x09"}}));
-  EXPECT_EQ(golden.keys("1280sub0"), variable("Number of Entries", "0x07", "0x0005", "ro", "0x03", "0"));
-  EXPECT_EQ(golden.keys("1280sub1"), variable("COB-ID Client -> Server", "0x07", "0x0007", "rw", std::nullopt, "0"));
-  EXPECT_EQ(golden.keys("1280sub2"), variable("COB-ID Server -> Client", "0x07", "0x0007", "rw", std::nullopt, "0"));
-  EXPECT_EQ(golden.keys("1280sub3"), variable("Node ID of the SDO Server", "0x07", "0x0005", "rw", std::nullopt, "0"));
+  const std::pair<const char*, Keys> objects[] = {
+      {"1000", variable("Device Type", "0x07", "0x0007", "const", "0x00020191", "0")},
+      {"1001", variable("Error Register", "0x07", "0x0005", "ro", "0x00", "0")},
+      {"1008", variable("Manufacturer Device Name", "0x07", "0x0009", "const", "s1", "0")},
+      {"1017", variable("Producer Heartbeat Time", "0x07", "0x0006", "rw", "0x000003E8", "0")},  // every 1000 ms
+      {"1018", record("5", "Identity Object", "0x09")},
+      {"1018sub0", variable("number of entries", "0x07", "0x0005", "ro", "0x4", "0")},
+      {"1018sub1", variable("Vendor Id", "0x07", "0x0007", "ro", std::nullopt, "0")},
+      {"1018sub2", variable("Product Code", "0x07", "0x0007", "ro", std::nullopt, "0")},
+      {"1018sub3", variable("Revision number", "0x07", "0x0007", "ro", std::nullopt, "0")},
+      {"1018sub4", variable("Serial number", "0x07", "0x0007", "ro", std::nullopt, "0")},
+      {"1280", record("4", "Client SDO Parameter 1", "0x09")},
+      {"1280sub0", variable("Number of Entries", "0x07", "0x0005", "ro", "0x03", "0")},
+      {"1280sub1", variable("COB-ID Client -> Server", "0x07", "0x0007", "rw", std::nullopt, "0")},
+      {"1280sub2", variable("COB-ID Server -> Client", "0x07", "0x0007", "rw", std::nullopt, "0")},
+      {"1280sub3", variable("Node ID of the SDO Server", "0x07", "0x0005", "rw", std::nullopt, "0")},
+  };
+  for (const auto& [name, keys] : objects) EXPECT_EQ(golden.keys(name), keys) << name;
 }
 
 // One PDO as its communication and mapping parameters show it.
@@ -268,7 +273,7 @@ struct PdoObjects {
 void expect_pdo(const Golden& golden, const PdoObjects& pdo) {
   const std::string comm = hex(pdo.communication, 4);
   SCOPED_TRACE(comm);
-  EXPECT_EQ(golden.keys(comm), (Keys{{"SubNumber", "4"}, {"ParameterName", pdo.name}, {"ObjectType", "0x09"}}));
+  EXPECT_EQ(golden.keys(comm), record("4", pdo.name, "0x09"));
   EXPECT_EQ(golden.keys(comm + "sub0"), variable("Number of Entries", "0x07", "0x0005", "ro", "0x03", "0"));
   if (pdo.cob_id) {
     EXPECT_EQ(golden.keys(comm + "sub1"), variable("COB-ID", "0x07", "0x0007", "rw", *pdo.cob_id, "0"));
@@ -285,9 +290,7 @@ void expect_pdo(const Golden& golden, const PdoObjects& pdo) {
   const std::string ordinal = std::to_string(pdo.communication % 0x100 + 1);
   const std::string map_name = std::string(receive ? "Receive" : "Transmit") + " PDO Mapping Parameter" +
                                (receive && ordinal == "1" ? "" : " " + ordinal);
-  EXPECT_EQ(golden.keys(map), (Keys{{"SubNumber", std::to_string(pdo.mapping.size() + 1)},
-                                    {"ParameterName", map_name},
-                                    {"ObjectType", "0x09"}}));
+  EXPECT_EQ(golden.keys(map), record(std::to_string(pdo.mapping.size() + 1), map_name, "0x09"));
   EXPECT_EQ(golden.keys(map + "sub0"), variable("Number of Entries", "0x07", "0x0005", "ro", "0x0" + count, "0"));
   for (std::size_t k = 1; k <= pdo.mapping.size(); ++k) {
     EXPECT_EQ(golden.keys(map + "sub" + std::to_string(k)),
@@ -378,10 +381,7 @@ TEST(EdsGoldenFiles, EthernetExampleConfiguration) {
   for (const Application& a : applications) {
     SCOPED_TRACE(a.index);
     const std::string n = std::to_string(a.data.size());
-    EXPECT_EQ(golden.keys(a.index),
-              (Keys{{"SubNumber", std::to_string(a.data.size() + 1)},
-                    {"ParameterName", a.name},
-                    {"ObjectType", "0x08"}}));
+    EXPECT_EQ(golden.keys(a.index), record(std::to_string(a.data.size() + 1), a.name, "0x08"));
     EXPECT_EQ(golden.keys(std::string(a.index) + "sub0"),
               variable("Number of Entries", "0x07", "0x0005", a.sub0_access, "0x" + n, "0"));
     for (std::size_t k = 1; k <= a.data.size(); ++k) {
@@ -398,9 +398,6 @@ TEST(EdsGoldenFiles, EthernetExampleConfiguration) {
   const Keys two_bytes{{"DataType", "0x0006"}, {"LowLimit", "0x0000"}, {"HighLimit", "0xFFFF"},
                        {"DefaultValue", "0x0000"}};
   const Keys one_byte{{"DataType", "0x0005"}, {"LowLimit", "0x00"}, {"HighLimit", "0xFF"}, {"DefaultValue", "0x00"}};
-  const auto record = [](const char* sub_number) {
-    return Keys{{"SubNumber", sub_number}, {"ParameterName", "App Vars"}, {"ObjectType", "0x9"}};
-  };
   const auto largest = [](const char* sub) {
     return Keys{{"ParameterName", "Largest Sub-Index supported"}, {"ObjectType", "0x7"}, {"DataType", "0x0005"},
                 {"AccessType", "ro"}, {"DefaultValue", sub}, {"PDOMapping", "0"}};
@@ -413,16 +410,16 @@ TEST(EdsGoldenFiles, EthernetExampleConfiguration) {
     return keys;
   };
   const std::vector<std::pair<std::string, Keys>> sdo_objects = {
-      {"2000", record("3")},  // subs 1 and 2 under a generated 0
+      {"2000", record("3", "App Vars", "0x9")},  // subs 1 and 2 under a generated 0
       {"2000sub0", largest("0x02")},
       {"2000sub1", application_variable(two_bytes, "ro")},
       {"2000sub2", application_variable(one_byte, "ro")},
-      {"2003", record("4")},  // subs 1, 3 (read) and 0x0A (write) under a generated 0
+      {"2003", record("4", "App Vars", "0x9")},  // subs 1, 3 (read) and 0x0A (write) under a generated 0
       {"2003sub0", largest("0x0A")},
       {"2003sub1", application_variable(one_byte, "ro")},
       {"2003sub3", application_variable(four_bytes, "ro")},
       {"2003subA", application_variable(two_bytes, "rw")},
-      {"2001", record("1")},  // the configuration's own sub 0
+      {"2001", record("1", "App Vars", "0x9")},  // the configuration's own sub 0
       {"2001sub0", application_variable(four_bytes, "rw")},
   };
   for (const auto& [name, keys] : sdo_objects) EXPECT_EQ(golden.keys(name), keys) << name;
@@ -482,9 +479,7 @@ TEST(EdsGoldenFiles, SerialExampleConfiguration) {
     for (const bool receive : {true, false}) {
       const std::string index = hex((receive ? 0x6000 : 0x6050) + i, 4);
       SCOPED_TRACE(index);
-      EXPECT_EQ(golden.keys(index), (Keys{{"SubNumber", "9"},
-                                          {"ParameterName", (receive ? "RPDO" : "TPDO") + std::to_string(i + 1)},
-                                          {"ObjectType", "0x08"}}));
+      EXPECT_EQ(golden.keys(index), record("9", (receive ? "RPDO" : "TPDO") + std::to_string(i + 1), "0x08"));
       EXPECT_EQ(golden.keys(index + "sub0"), variable("Number of Entries", "0x07", "0x0005",
                                                       receive && i < 2 ? "ro" : "rw", "0x8", "1"));
       for (int k = 1; k <= 8; ++k) {
