@@ -351,7 +351,8 @@ void TFTessaryFirmWare::Update_Device() {
     return;
   }
   const ImageBuild build = build_device_image(loaded.files);
-  if (const WriteResult written = write_image_files(state_.workspace.image_dir(), build); !written) {
+  if (const WriteResult written = write_image_files(state_.workspace.image_dir(), build, *state_.file_system);
+      !written) {
     messages_.error(state_.texts[kTextImageNotWritten] + "\n" + written.error);
     return;
   }
@@ -364,7 +365,8 @@ void TFTessaryFirmWare::Create_EDS() {
   if (save_eds_->exec() != QDialog::Accepted || save_eds_->selectedFiles().isEmpty()) return;
   const std::filesystem::path file = utf8_path(utf8(save_eds_->selectedFiles().front()));
   // The writer follows the device type exactly as the steps do.
-  if (const eds::EdsResult written = eds::write_eds(state_.workspace.conf_dir(), file, eds::local_date_time);
+  if (const eds::EdsResult written =
+          eds::write_eds(state_.workspace.conf_dir(), file, eds::local_date_time, *state_.file_system);
       !written) {
     // The refusal of objects defined twice is said whole in the user's language;
     // other failures quote a file or the system's reason after a lead text.

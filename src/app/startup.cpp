@@ -63,7 +63,7 @@ std::string not_saved_message(const TextTable& texts, int text, const std::strin
 
 WriteResult save_settings(AppState& state) {
   state.settings.projectname = state.workspace.conf_name();
-  return write_settings_file(state.workspace.settings_file(), state.settings);
+  return write_settings_file(state.workspace.settings_file(), state.settings, *state.file_system);
 }
 
 bool version_check_enabled(const ProgramSettings& settings) {

@@ -37,6 +37,8 @@ struct AppState {
   // The server SDO objects copied in the read and write dialogs; they stay for
   // the whole run.
   ServerSdoCopyBuffers sdo_copy;
+  // Every file the windows save goes through it; a test puts in one that fails.
+  const FileSystem* file_system = &real_file_system();
 };
 
 // Start-up of the main window: creates the workspace folders (noting in

@@ -30,7 +30,8 @@ void print_usage(std::ostream& out) {
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const FileSystem& file_system) {
   if (args.empty()) {
     print_usage(err);
     return 2;
@@ -46,9 +47,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (command == "check") return run_check_command(rest, out, err);
-  if (command == "image") return run_image_command(rest, out, err);
+  if (command == "image") return run_image_command(rest, out, err, file_system);
   if (command == "dump") return run_dump_command(rest, out, err);
-  if (command == "eds") return run_eds_command(rest, out, err);
+  if (command == "eds") return run_eds_command(rest, out, err, file_system);
   err << "tessary-cli: unknown command '" << command << "'\n"
       << "Run 'tessary-cli --help' for the list of commands.\n";
   return 2;

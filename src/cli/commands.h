@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "model/file_io.h"
+
 namespace tessary::cli {
 
 // Runs tessary-cli with its arguments (without the program name); returns the
-// exit code.
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// exit code. The files it writes go through file_system.
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const FileSystem& file_system = real_file_system());
 
 }  // namespace tessary::cli

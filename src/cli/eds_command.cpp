@@ -21,7 +21,8 @@ void print_eds_usage(std::ostream& out) {
 
 }  // namespace
 
-int run_eds_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run_eds_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                    const FileSystem& file_system) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     print_eds_usage(out);
     return 0;
@@ -54,7 +55,7 @@ int run_eds_command(const std::vector<std::string>& args, std::ostream& out, std
     return fixed_time ? *fixed_time : eds::local_date_time();
   };
 
-  const eds::EdsResult result = eds::write_eds(conf_dir, out_file, clock);
+  const eds::EdsResult result = eds::write_eds(conf_dir, out_file, clock, file_system);
   if (!result) {
     err << "tessary-cli eds: " << result.error << '\n';
     return 1;

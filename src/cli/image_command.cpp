@@ -9,7 +9,8 @@
 
 namespace tessary::cli {
 
-int run_image_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run_image_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      const FileSystem& file_system) {
   if (args.size() != 1) {
     err << "Usage: tessary-cli image CONFDIR\n";
     return 2;
@@ -30,7 +31,7 @@ int run_image_command(const std::vector<std::string>& args, std::ostream& out, s
     err << "tessary-cli: " << build.error << "\n";
     return 1;
   }
-  if (const WriteResult written = write_image_files(conf_dir / "bin", build); !written) {
+  if (const WriteResult written = write_image_files(conf_dir / "bin", build, file_system); !written) {
     err << "tessary-cli: " << written.error << "\n";
     return 1;
   }

@@ -105,12 +105,13 @@ std::string NodeGuardingEditor::nodes_file_text() const {
 }
 
 WriteResult NodeGuardingEditor::save(const std::filesystem::path& nodes_file,
-                                     const std::filesystem::path& frames_file) const {
+                                     const std::filesystem::path& frames_file,
+                                     const FileSystem& file_system) const {
   // Both files are written before either replaces its old one; the error says
   // which were replaced when a rename fails between the two.
   const std::string nodes = nodes_file_text();
   const std::string frames = frames_file_text();
-  return write_files_atomic({{nodes_file, nodes}, {frames_file, frames}});
+  return write_files_atomic({{nodes_file, nodes}, {frames_file, frames}}, file_system);
 }
 
 }  // namespace tessary

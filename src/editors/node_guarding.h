@@ -98,7 +98,8 @@ class NodeGuardingEditor {
   // Writes the node file, then the frame file, each through a temporary file.
   // When the frame file cannot be written the node file has already been
   // replaced; the error says so.
-  WriteResult save(const std::filesystem::path& nodes_file, const std::filesystem::path& frames_file) const;
+  WriteResult save(const std::filesystem::path& nodes_file, const std::filesystem::path& frames_file,
+                   const FileSystem& file_system = real_file_system()) const;
 
  private:
   const TextTable& texts_;

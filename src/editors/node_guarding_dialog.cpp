@@ -141,7 +141,8 @@ void TFDefine_NodeGuard::Btn_OKClick() {
     return;
   }
   const ConfigurationFiles& files = state_.workspace.files();
-  if (const WriteResult written = editor_.save(files.node_guard, files.node_guard_frames); !written) {
+  if (const WriteResult written = editor_.save(files.node_guard, files.node_guard_frames, *state_.file_system);
+      !written) {
     messages_.error(not_saved_message(state_.texts, kTextChangesNotSaved, written.error));
     return;
   }

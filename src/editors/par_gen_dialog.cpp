@@ -358,7 +358,8 @@ void TFParGen::Btn_OKClick() {
     messages_.error(state_.texts[broken]);
     return;
   }
-  if (const WriteResult written = write_par_gen(state_.workspace.files().par_gen, parameters); !written) {
+  if (const WriteResult written = write_par_gen(state_.workspace.files().par_gen, parameters, *state_.file_system);
+      !written) {
     messages_.error(not_saved_message(state_.texts, kTextChangesNotSaved, written.error));
     return;
   }

@@ -56,7 +56,7 @@ class PdoDialog : public TableEditorDialog {
     grid()->setColumnWidth(Editor::kMnemonic, mnemonic_width);
   }
   std::optional<RuleBreak> check_editor() override { return editor_.check(); }
-  WriteResult save_editor() override { return editor_.save(table_file()); }
+  WriteResult save_editor() override { return editor_.save(table_file(), *state_.file_system); }
   std::filesystem::path table_file() const override { return state_.workspace.files().*file_; }
   // Rows whose frame is gone are told once, when the table shows.
   void opened() override { editor_.report_lost_frames(); }

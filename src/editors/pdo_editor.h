@@ -85,8 +85,8 @@ class PdoEditor : public TableEditor {
 
   // The file as OK writes it.
   virtual std::string file_text() const = 0;
-  WriteResult save(const std::filesystem::path& table_file) const {
-    return write_file_atomic(table_file, file_text());
+  WriteResult save(const std::filesystem::path& table_file, const FileSystem& file_system = real_file_system()) const {
+    return write_file_atomic(table_file, file_text(), file_system);
   }
 
  protected:

@@ -150,8 +150,8 @@ std::string ReceiveFramesEditor::file_text() const {
   return serialize_table(kRoot, rows);
 }
 
-WriteResult ReceiveFramesEditor::save(const std::filesystem::path& table_file) const {
-  return write_file_atomic(table_file, file_text());
+WriteResult ReceiveFramesEditor::save(const std::filesystem::path& table_file, const FileSystem& file_system) const {
+  return write_file_atomic(table_file, file_text(), file_system);
 }
 
 }  // namespace tessary

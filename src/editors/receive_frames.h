@@ -51,7 +51,7 @@ class ReceiveFramesEditor : public TableEditor {
 
   // The file as OK writes it.
   std::string file_text() const;
-  WriteResult save(const std::filesystem::path& table_file) const;
+  WriteResult save(const std::filesystem::path& table_file, const FileSystem& file_system = real_file_system()) const;
 
  private:
   void reset();

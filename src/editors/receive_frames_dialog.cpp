@@ -32,7 +32,7 @@ void TFReceiveNMEA2000::apply_layout() {
   }
 }
 
-WriteResult TFReceiveNMEA2000::save_editor() { return editor_.save(table_file()); }
+WriteResult TFReceiveNMEA2000::save_editor() { return editor_.save(table_file(), *state_.file_system); }
 
 std::filesystem::path TFReceiveNMEA2000::table_file() const { return state_.workspace.files().receive_frames; }
 

@@ -18,8 +18,8 @@ TableLoad SdoClientEditor::open(const std::optional<std::string>& file) { return
 
 std::string SdoClientEditor::message(const RuleBreak& broken) const { return rule_break_message(texts_, 0, broken); }
 
-WriteResult SdoClientEditor::save(const std::filesystem::path& file) const {
-  return write_file_atomic(file, file_text());
+WriteResult SdoClientEditor::save(const std::filesystem::path& file, const FileSystem& file_system) const {
+  return write_file_atomic(file, file_text(), file_system);
 }
 
 }  // namespace tessary

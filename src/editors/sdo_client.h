@@ -54,7 +54,7 @@ class SdoClientEditor {
 
   // The file as OK writes it: always five rows.
   std::string file_text() const { return lines_.file_text(); }
-  WriteResult save(const std::filesystem::path& file) const;
+  WriteResult save(const std::filesystem::path& file, const FileSystem& file_system = real_file_system()) const;
 
  private:
   const TextTable& texts_;

@@ -89,7 +89,7 @@ void TFDefine_Client_SDO::Btn_OKClick() {
     messages_.error(editor_.message(*broken));
     return;
   }
-  if (const WriteResult written = editor_.save(state_.workspace.files().sdo_client); !written) {
+  if (const WriteResult written = editor_.save(state_.workspace.files().sdo_client, *state_.file_system); !written) {
     messages_.error(not_saved_message(state_.texts, kTextChangesNotSaved, written.error));
     return;
   }

@@ -418,8 +418,8 @@ std::string ServerSdoEditor::file_text() const {
   return serialize_table(kind_.root, rows);
 }
 
-WriteResult ServerSdoEditor::save(const std::filesystem::path& object_file) const {
-  return write_file_atomic(object_file, file_text());
+WriteResult ServerSdoEditor::save(const std::filesystem::path& object_file, const FileSystem& file_system) const {
+  return write_file_atomic(object_file, file_text(), file_system);
 }
 
 }  // namespace tessary

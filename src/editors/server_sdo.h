@@ -173,7 +173,7 @@ class ServerSdoEditor {
 
   // The object file as OK writes it: every object, frame by frame.
   std::string file_text() const;
-  WriteResult save(const std::filesystem::path& object_file) const;
+  WriteResult save(const std::filesystem::path& object_file, const FileSystem& file_system = real_file_system()) const;
 
  private:
   void load_frames(const std::string& frame_file);

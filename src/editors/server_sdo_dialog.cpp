@@ -354,7 +354,8 @@ void ServerSdoDialog::Btn_Click(QPushButton* sender) {
 void ServerSdoDialog::Btn_OKClick() {
   const ConfigurationFiles& files = state_.workspace.files();
   const bool read = editor_.direction() == SdoDirection::Read;
-  if (const WriteResult written = editor_.save(read ? files.server_sdo_read : files.server_sdo_write); !written) {
+  const std::filesystem::path& object_file = read ? files.server_sdo_read : files.server_sdo_write;
+  if (const WriteResult written = editor_.save(object_file, *state_.file_system); !written) {
     messages_.error(not_saved_message(state_.texts, kTextChangesNotSaved, written.error));
     return;
   }

@@ -204,9 +204,9 @@ std::string TransmitFramesEditor::file_text() const {
   return serialize_table(kRoot, rows);
 }
 
-WriteResult TransmitFramesEditor::save(const std::filesystem::path& table_file) {
+WriteResult TransmitFramesEditor::save(const std::filesystem::path& table_file, const FileSystem& file_system) {
   calc_start_bytes();
-  return write_file_atomic(table_file, file_text());
+  return write_file_atomic(table_file, file_text(), file_system);
 }
 
 }  // namespace tessary

@@ -84,7 +84,7 @@ class TransmitFramesEditor : public TableEditor {
   // when the table's Start Byte cells are not up to date.
   std::string file_text() const;
   // Brings the Start Byte column up to date, then writes the file.
-  WriteResult save(const std::filesystem::path& table_file);
+  WriteResult save(const std::filesystem::path& table_file, const FileSystem& file_system = real_file_system());
 
  protected:
   void table_changed() override { calc_start_bytes(); }

@@ -45,7 +45,7 @@ void TFTransmitNMEA2000::cell_edited(int row, int column) {
   }
 }
 
-WriteResult TFTransmitNMEA2000::save_editor() { return editor_.save(table_file()); }
+WriteResult TFTransmitNMEA2000::save_editor() { return editor_.save(table_file(), *state_.file_system); }
 
 std::filesystem::path TFTransmitNMEA2000::table_file() const { return state_.workspace.files().transmit_frames; }
 

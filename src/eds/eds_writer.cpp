@@ -568,7 +568,7 @@ std::string build_eds(EdsKind kind, const EdsSources& sources, const EdsClock& c
 }
 
 EdsResult write_eds(const std::filesystem::path& conf_dir, const std::filesystem::path& out_file,
-                    const EdsClock& clock) {
+                    const EdsClock& clock, const FileSystem& file_system) {
   EdsResult result;
   const DeviceTypeRead device = read_device_type(conf_dir / utf8_path(files::kParGen), kEthernetDevice);
   result.kind = eds_kind_for_device_type(device.device_type);
@@ -590,7 +590,7 @@ EdsResult write_eds(const std::filesystem::path& conf_dir, const std::filesystem
     result.error = error.what();
     return result;
   }
-  const WriteResult written = write_file_atomic(out_file, text);
+  const WriteResult written = write_file_atomic(out_file, text, file_system);
   if (!written) {
     result.ok = false;
     result.error = written.error;

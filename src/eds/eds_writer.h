@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "eds/eds_tables.h"
+#include "model/file_io.h"
 
 namespace tessary::eds {
 
@@ -92,6 +93,6 @@ struct EdsResult {
 // built whole first; on any error nothing is written and a file already at
 // out_file stays as it was.
 EdsResult write_eds(const std::filesystem::path& conf_dir, const std::filesystem::path& out_file,
-                    const EdsClock& clock);
+                    const EdsClock& clock, const FileSystem& file_system = real_file_system());
 
 }  // namespace tessary::eds

@@ -50,7 +50,8 @@ ImageBuild build_device_image(const ConfigurationBytes& files) {
   return build;
 }
 
-WriteResult write_image_files(const std::filesystem::path& image_dir, const ImageBuild& build) {
+WriteResult write_image_files(const std::filesystem::path& image_dir, const ImageBuild& build,
+                              const FileSystem& file_system) {
   if (!build.ok()) return {false, build.error};
   std::error_code error;
   std::filesystem::create_directories(image_dir, error);
@@ -62,7 +63,8 @@ WriteResult write_image_files(const std::filesystem::path& image_dir, const Imag
   // Both files are written before either is replaced. The image is renamed
   // first: should the second rename still fail, the image is whole and the
   // error names what was replaced.
-  return write_files_atomic({{image_dir / std::string(built), image}, {image_dir / std::string(other), ""}});
+  return write_files_atomic({{image_dir / std::string(built), image}, {image_dir / std::string(other), ""}},
+                            file_system);
 }
 
 }  // namespace tessary

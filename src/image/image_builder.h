@@ -57,6 +57,7 @@ ImageBuild build_device_image(const ConfigurationBytes& files);
 // of the built kind holds the image, the other one is written empty. Both are
 // written before either is replaced; the error of a failed write says which
 // files were replaced and which keep their old content.
-WriteResult write_image_files(const std::filesystem::path& image_dir, const ImageBuild& build);
+WriteResult write_image_files(const std::filesystem::path& image_dir, const ImageBuild& build,
+                              const FileSystem& file_system = real_file_system());
 
 }  // namespace tessary

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
-#include <mutex>
 #include <random>
 #include <system_error>
 
@@ -127,21 +126,6 @@ std::string random_suffix() {
 
 std::string system_reason(int error) { return std::generic_category().message(error); }
 
-std::mutex& fault_hook_mutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-WriteFaultHook& fault_hook() {
-  static WriteFaultHook hook;
-  return hook;
-}
-
-WriteFault injected_fault(const fs::path& path) {
-  const std::lock_guard<std::mutex> lock(fault_hook_mutex());
-  return fault_hook() ? fault_hook()(path) : WriteFault::None;
-}
-
 WriteResult failure(const fs::path& path, const std::string& what) {
   return WriteResult{false, "Cannot write \"" + path_utf8(path) + "\": " + what};
 }
@@ -188,113 +172,152 @@ void remove_stale_temporaries(const fs::path& folder) noexcept {
 
 #ifdef TESSARY_HAVE_POSIX_FILES
 
-// Writes every byte, retrying after signals; 0 or the errno of the failure.
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+class SystemFile final : public FileSystem::File {
+ public:
+  explicit SystemFile(int fd) : fd_(fd) {}
+  ~SystemFile() override {
+    if (fd_ >= 0) ::close(fd_);
   }
-  return 0;
-}
 
-// Creates a fresh temporary file beside target holding bytes, with the
-// permission bits of the file it will replace, and pushes it to the disk.
-// Returns why that failed, or "" with temp set to the file.
-std::string write_temporary(const fs::path& target, std::string_view bytes, WriteFault fault, fs::path& temp) {
-  int fd = -1;
-  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-    const fs::path candidate = target.parent_path() / (std::string(kTemporaryPrefix) + random_suffix());
-    fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      temp = candidate;
-    } else if (errno != EEXIST) {
-      return "the file could not be created (" + system_reason(errno) + ")";
+  // Retries after signals.
+  int write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(written));
     }
+    return 0;
   }
-  if (fd < 0) return "no free temporary file name";
+  int keep_permissions_of(const fs::path& replaced) override {
+    struct stat old_file {};
+    if (::stat(replaced.c_str(), &old_file) != 0 || !S_ISREG(old_file.st_mode)) return 0;
+    return ::fchmod(fd_, old_file.st_mode & 07777) == 0 ? 0 : errno;
+  }
+  int sync() override { return ::fsync(fd_) == 0 ? 0 : errno; }
+  int close() override {
+    const int result = ::close(fd_) == 0 ? 0 : errno;
+    fd_ = -1;
+    return result;
+  }
 
-  int error = 0;
-  struct stat old_file {};
-  if (::stat(target.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode) &&
-      ::fchmod(fd, old_file.st_mode & 07777) != 0) {
+ private:
+  int fd_;
+};
+
+std::unique_ptr<FileSystem::File> create_system_file(const fs::path& path, int& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
     error = errno;
+    return nullptr;
   }
-  if (error == 0) {
-    int full_disk = -1;
-    if (fault == WriteFault::DiskFull) full_disk = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    error = write_all(full_disk >= 0 ? full_disk : fd,
-                      fault == WriteFault::PartialWrite ? bytes.substr(0, bytes.size() / 2) : bytes);
-    if (full_disk >= 0) ::close(full_disk);
-    if (error == 0 && fault == WriteFault::PartialWrite) error = EIO;
-    if (error == 0 && fault == WriteFault::DiskFull) error = ENOSPC;  // no /dev/full, or nothing to write
-  }
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    temp.clear();
-    return "writing failed: " + system_reason(error);
-  }
-  return {};
+  return std::make_unique<SystemFile>(fd);
 }
 
 #else
 
-// Without POSIX calls: the same steps through a stream, which knows no
-// exclusive creation (a few fresh names are tried instead), permission bits or
-// flush to the disk.
-std::string write_temporary(const fs::path& target, std::string_view bytes, WriteFault fault, fs::path& temp) {
+// Without POSIX calls: a stream, which knows no exclusive creation (the name
+// is checked first instead), permission bits or flush to the disk.
+class SystemFile final : public FileSystem::File {
+ public:
+  explicit SystemFile(std::ofstream out) : out_(std::move(out)) {}
+
+  int write(std::string_view bytes) override {
+    errno = 0;
+    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out_.flush();
+    return out_ ? 0 : (errno != 0 ? errno : EIO);
+  }
+  int keep_permissions_of(const fs::path&) override { return 0; }
+  int sync() override { return 0; }
+  int close() override {
+    errno = 0;
+    out_.close();
+    return out_.fail() ? (errno != 0 ? errno : EIO) : 0;
+  }
+
+ private:
+  std::ofstream out_;
+};
+
+std::unique_ptr<FileSystem::File> create_system_file(const fs::path& path, int& error) {
   std::error_code ec;
-  for (int attempt = 0; attempt < 8 && temp.empty(); ++attempt) {
-    const fs::path candidate = target.parent_path() / (std::string(kTemporaryPrefix) + random_suffix());
-    const bool taken = fs::exists(candidate, ec);
-    if (ec) return ec.message();
-    if (!taken) temp = candidate;
+  const bool taken = fs::exists(path, ec);
+  if (ec || taken) {
+    error = ec ? ec.value() : EEXIST;
+    return nullptr;
   }
-  if (temp.empty()) return "no free temporary file name";
   errno = 0;
-  std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
-    const int reason = errno;
-    temp.clear();
-    return reason != 0 ? "the file could not be created (" + system_reason(reason) + ")"
-                       : std::string("the file could not be created");
+    error = errno;
+    return nullptr;
   }
-  errno = 0;
-  const std::string_view written = fault == WriteFault::PartialWrite ? bytes.substr(0, bytes.size() / 2) : bytes;
-  out.write(written.data(), static_cast<std::streamsize>(written.size()));
-  out.flush();
-  int error = out ? 0 : (errno != 0 ? errno : EIO);
-  out.close();
-  if (error == 0 && out.fail()) error = errno != 0 ? errno : EIO;
-  if (error == 0 && fault == WriteFault::PartialWrite) error = EIO;
-  if (error == 0 && fault == WriteFault::DiskFull) error = ENOSPC;
+  return std::make_unique<SystemFile>(std::move(out));
+}
+
+#endif
+
+class SystemFileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<File> create(const fs::path& path, const fs::path&, int& error) const override {
+    error = 0;
+    return create_system_file(path, error);
+  }
+  std::error_code rename(const fs::path& from, const fs::path& to) const override {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    return ec;
+  }
+  void remove(const fs::path& path) const noexcept override {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+  }
+};
+
+// Creates a fresh temporary file beside target holding bytes, with the
+// permission bits of the file it will replace, and pushes it to the disk.
+// Returns why that failed, or "" with temp set to the file.
+std::string write_temporary(const FileSystem& file_system, const fs::path& target, std::string_view bytes,
+                            fs::path& temp) {
+  std::unique_ptr<FileSystem::File> file;
+  for (int attempt = 0; attempt < 8 && !file; ++attempt) {
+    const fs::path candidate = target.parent_path() / (std::string(kTemporaryPrefix) + random_suffix());
+    int error = 0;
+    file = file_system.create(candidate, target, error);
+    if (file) {
+      temp = candidate;
+    } else if (error != EEXIST) {
+      return error != 0 ? "the file could not be created (" + system_reason(error) + ")"
+                        : std::string("the file could not be created");
+    }
+  }
+  if (!file) return "no free temporary file name";
+
+  int error = file->keep_permissions_of(target);
+  if (error == 0) error = file->write(bytes);
+  if (error == 0) error = file->sync();
+  if (const int closed = file->close(); error == 0) error = closed;
   if (error != 0) {
-    fs::remove(temp, ec);
+    file_system.remove(temp);
     temp.clear();
     return "writing failed: " + system_reason(error);
   }
   return {};
 }
-
-#endif
 
 // One file of a write in progress.
 struct PendingFile {
   fs::path replaced;  // the file the rename replaces (a link's final target)
   fs::path temp;      // the complete temporary file; empty once renamed
-  WriteFault fault = WriteFault::None;
 };
 
-void remove_temporaries(std::vector<PendingFile>& pending) {
+void remove_temporaries(const FileSystem& file_system, std::vector<PendingFile>& pending) {
   for (PendingFile& file : pending) {
     if (file.temp.empty()) continue;
-    std::error_code ignored;
-    fs::remove(file.temp, ignored);
+    file_system.remove(file.temp);
     file.temp.clear();
   }
 }
@@ -312,14 +335,19 @@ std::string replaced_note(const std::vector<FileToWrite>& files, std::size_t rep
 
 }  // namespace
 
-WriteResult write_files_atomic(const std::vector<FileToWrite>& files) {
+const FileSystem& real_file_system() {
+  static const SystemFileSystem system;
+  return system;
+}
+
+WriteResult write_files_atomic(const std::vector<FileToWrite>& files, const FileSystem& file_system) {
   if (files.empty()) return WriteResult{};
   std::vector<PendingFile> pending;
   std::size_t at = 0;        // the file being written or renamed
   std::size_t renamed = 0;   // how many files were replaced
   // Only a write of several files has partial outcomes worth spelling out.
   auto stop = [&](const std::string& reason) {
-    remove_temporaries(pending);
+    remove_temporaries(file_system, pending);
     WriteResult result = failure(files[std::min(at, files.size() - 1)].path, reason);
     if (files.size() > 1) result.error += replaced_note(files, renamed);
     return result;
@@ -328,25 +356,19 @@ WriteResult write_files_atomic(const std::vector<FileToWrite>& files) {
     for (; at < files.size(); ++at) {
       const FileToWrite& file = files[at];
       // In the list before its temporary file exists, so that any failure removes it.
-      PendingFile& next = pending.emplace_back(PendingFile{{}, {}, injected_fault(file.path)});
+      PendingFile& next = pending.emplace_back();
       if (file.path.filename().empty()) return stop("no file name");
       std::string error;
       next.replaced = replaced_file(file.path, error);
       if (next.replaced.empty()) return stop(error);
       remove_stale_temporaries(next.replaced.parent_path());
-      error = write_temporary(next.replaced, file.bytes, next.fault, next.temp);
+      error = write_temporary(file_system, next.replaced, file.bytes, next.temp);
       if (!error.empty()) return stop(error);
     }
     // Every file is on the disk: only the renames are left.
     for (at = 0; at < pending.size(); ++at) {
       PendingFile& file = pending[at];
-      std::error_code ec;
-      if (file.fault == WriteFault::Rename) {
-        ec = std::make_error_code(std::errc::io_error);
-      } else {
-        fs::rename(file.temp, file.replaced, ec);
-      }
-      if (ec) return stop(ec.message());
+      if (const std::error_code ec = file_system.rename(file.temp, file.replaced); ec) return stop(ec.message());
       file.temp.clear();
       ++renamed;
     }
@@ -364,14 +386,8 @@ bool is_temporary_file_name(std::string_view name) {
   return name.size() == kTemporaryRandomLength && name.find_first_not_of(kTemporaryChars) == std::string_view::npos;
 }
 
-WriteFaultHook set_write_fault_hook_for_testing(WriteFaultHook hook) {
-  const std::lock_guard<std::mutex> lock(fault_hook_mutex());
-  std::swap(fault_hook(), hook);
-  return hook;
-}
-
-WriteResult write_file_atomic(const fs::path& path, std::string_view bytes) {
-  return write_files_atomic({FileToWrite{path, bytes}});
+WriteResult write_file_atomic(const fs::path& path, std::string_view bytes, const FileSystem& file_system) {
+  return write_files_atomic({FileToWrite{path, bytes}}, file_system);
 }
 
 }  // namespace tessary

@@ -2,10 +2,11 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace tessary {
@@ -60,11 +61,41 @@ struct WriteResult {
   explicit operator bool() const { return ok; }
 };
 
+// The file operations the atomic writer is made of. The program writes through
+// real_file_system(); a test passes one that fails at a chosen step, as a full
+// disk or a vanished folder would, to exercise the callers' failure paths.
+class FileSystem {
+ public:
+  // A new file being written. Each step returns 0 or the system's error number.
+  class File {
+   public:
+    virtual ~File() = default;
+    // Takes the permission bits of the file it will replace, when that is a regular file.
+    virtual int keep_permissions_of(const std::filesystem::path& replaced) = 0;
+    virtual int write(std::string_view bytes) = 0;  // every byte, or the error
+    virtual int sync() = 0;                          // pushes the bytes to the disk
+    virtual int close() = 0;
+  };
+
+  virtual ~FileSystem() = default;
+  // Creates `path`, which must not exist yet (else EEXIST), for writing the
+  // bytes that will replace `replaced`. Nothing, with error set (0 when the
+  // system gives no reason), when it cannot.
+  virtual std::unique_ptr<File> create(const std::filesystem::path& path, const std::filesystem::path& replaced,
+                                       int& error) const = 0;
+  virtual std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) const = 0;
+  virtual void remove(const std::filesystem::path& path) const noexcept = 0;
+};
+
+// The system's files.
+const FileSystem& real_file_system();
+
 // Writes a temporary file beside the target, flushes it, then renames it over
 // the target: the old file stays whole when anything fails. A replaced file
 // keeps its permission bits; a symbolic link stays a link and its final target
 // is replaced. The error quotes the system's reason ("No space left on device").
-WriteResult write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+WriteResult write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
+                              const FileSystem& file_system = real_file_system());
 
 // One file of a write of several files.
 struct FileToWrite {
@@ -76,7 +107,8 @@ struct FileToWrite {
 // temporary file is written first, and the renames start only when all of them
 // were written. Should a rename still fail, the error says which files were
 // already replaced and which keep their old content.
-WriteResult write_files_atomic(const std::vector<FileToWrite>& files);
+WriteResult write_files_atomic(const std::vector<FileToWrite>& files,
+                               const FileSystem& file_system = real_file_system());
 
 // The writer's temporary files are named ".tessary.tmp-" and twelve characters
 // from [0-9a-z]: short, so that a target name of 255 bytes can be written, and
@@ -84,20 +116,5 @@ WriteResult write_files_atomic(const std::vector<FileToWrite>& files);
 // killed write (older than a minute) the next time it writes in that folder.
 inline constexpr std::string_view kTemporaryPrefix = ".tessary.tmp-";
 bool is_temporary_file_name(std::string_view name);
-
-// For tests only: makes write_file_atomic fail at a chosen step, as a full disk
-// or a vanished folder would, so that callers' failure paths can be exercised.
-// The hook is asked once per file written, with its path as given; None lets
-// the write go through untouched. Without a hook (the normal case) writes are
-// unaffected.
-enum class WriteFault {
-  None,
-  PartialWrite,  // half of the bytes reach the temporary file, then writing fails
-  Rename,        // the temporary file is complete, but replacing the target fails
-  DiskFull,      // the bytes go to a full disk (/dev/full where there is one)
-};
-using WriteFaultHook = std::function<WriteFault(const std::filesystem::path& target)>;
-// Installs the hook process-wide (an empty one removes it); returns the previous.
-WriteFaultHook set_write_fault_hook_for_testing(WriteFaultHook hook);
 
 }  // namespace tessary

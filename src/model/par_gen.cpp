@@ -153,8 +153,9 @@ std::string serialize_par_gen(const GeneralParameters& parameters) {
   return serialize_xml(document);
 }
 
-WriteResult write_par_gen(const std::filesystem::path& path, const GeneralParameters& parameters) {
-  return write_file_atomic(path, serialize_par_gen(parameters));
+WriteResult write_par_gen(const std::filesystem::path& path, const GeneralParameters& parameters,
+                          const FileSystem& file_system) {
+  return write_file_atomic(path, serialize_par_gen(parameters), file_system);
 }
 
 int device_type_assuming_ethernet(const std::filesystem::path& par_gen) {

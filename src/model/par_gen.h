@@ -71,7 +71,8 @@ std::optional<GeneralParameters> read_par_gen(const std::filesystem::path& path)
 // The root GeneralParameter with its 31 elements in their fixed order, then the
 // version comment.
 std::string serialize_par_gen(const GeneralParameters& parameters);
-WriteResult write_par_gen(const std::filesystem::path& path, const GeneralParameters& parameters);
+WriteResult write_par_gen(const std::filesystem::path& path, const GeneralParameters& parameters,
+                          const FileSystem& file_system = real_file_system());
 
 // The device type of a configuration. Readers disagree on a missing ParGen.xml:
 // the main window and the frame editors take the Ethernet device, the PDO and

@@ -84,8 +84,9 @@ std::string serialize_settings(const ProgramSettings& settings) {
   return serialize_xml(document);
 }
 
-WriteResult write_settings_file(const std::filesystem::path& path, const ProgramSettings& settings) {
-  return write_file_atomic(path, serialize_settings(settings));
+WriteResult write_settings_file(const std::filesystem::path& path, const ProgramSettings& settings,
+                                const FileSystem& file_system) {
+  return write_file_atomic(path, serialize_settings(settings), file_system);
 }
 
 }  // namespace tessary

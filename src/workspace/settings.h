@@ -31,6 +31,7 @@ ProgramSettings read_settings_file(const std::filesystem::path& path);
 
 // The whole document in its fixed element order, without declaration or indentation.
 std::string serialize_settings(const ProgramSettings& settings);
-WriteResult write_settings_file(const std::filesystem::path& path, const ProgramSettings& settings);
+WriteResult write_settings_file(const std::filesystem::path& path, const ProgramSettings& settings,
+                                const FileSystem& file_system = real_file_system());
 
 }  // namespace tessary

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "model/file_io.h"
 #include "support/files.h"
@@ -14,10 +15,10 @@
 #include "support/widget_run.h"
 #include "support/write_fault.h"
 
-using tessary::WriteFault;
+using tessary::testing::WriteFault;
 using tessary::testing::find_child;
 using tessary::testing::Run;
-using tessary::testing::ScopedWriteFault;
+using tessary::testing::FaultyFileSystem;
 using tessary::testing::TempDir;
 using tessary::testing::when_modal;
 using tessary::testing::write_file;
@@ -35,6 +36,23 @@ fs::path demo_workspace(const fs::path& dir) {
   write_file(dir / "Tessary.xml", "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
   return dir;
 }
+
+// Makes every save of the run to a file of that name fail at that step while it
+// lives; the saves at the window's close go through again.
+class ScopedWriteFault {
+ public:
+  ScopedWriteFault(tessary::AppState& state, std::string file_name, WriteFault fault)
+      : state_(state), failing_(std::move(file_name), fault) {
+    state_.file_system = &failing_;
+  }
+  ~ScopedWriteFault() { state_.file_system = &tessary::real_file_system(); }
+  ScopedWriteFault(const ScopedWriteFault&) = delete;
+  ScopedWriteFault& operator=(const ScopedWriteFault&) = delete;
+
+ private:
+  tessary::AppState& state_;
+  FaultyFileSystem failing_;
+};
 
 }  // namespace
 
@@ -70,7 +88,7 @@ class FaultWidgetTests : public QObject {
     const fs::path target = run.state.workspace.conf_dir() / file.toStdString();
     const std::optional<std::string> before = tessary::read_file(target);
 
-    ScopedWriteFault failing(file.toStdString(), static_cast<WriteFault>(fault));
+    ScopedWriteFault failing(run.state, file.toStdString(), static_cast<WriteFault>(fault));
     bool stayed_open = false;
     when_modal([&](QWidget* editor) {
       find_child<QPushButton>(editor, "Btn_OK")->click();
@@ -92,7 +110,7 @@ class FaultWidgetTests : public QObject {
     Run run(demo_workspace(dir.path()));
     const fs::path image = run.state.workspace.image_dir() / "bank_K.bin";
     write_file(image, "the previous image");
-    ScopedWriteFault failing("bank_K.bin", WriteFault::PartialWrite);
+    ScopedWriteFault failing(run.state, "bank_K.bin", WriteFault::PartialWrite);
     run.find<QPushButton>("Btn_CreateBin")->click();  // the update dialog would block here
     QCOMPARE(run.messages.shown.size(), std::size_t{1});
     QVERIFY2(run.messages.shown[0].text.find("bank_K.bin") != std::string::npos, run.messages.shown[0].text.c_str());
@@ -172,7 +190,7 @@ class FaultWidgetTests : public QObject {
     Run run(demo_workspace(dir.path()));
     const fs::path image = run.state.workspace.image_dir() / "bank_K.bin";
     write_file(image, "the previous image");
-    ScopedWriteFault failing(file.toStdString(), static_cast<WriteFault>(fault));
+    ScopedWriteFault failing(run.state, file.toStdString(), static_cast<WriteFault>(fault));
     run.find<QPushButton>("Btn_CreateBin")->click();  // the update dialog would block here
     QCOMPARE(run.messages.shown.size(), std::size_t{1});
     const std::string& text = run.messages.shown[0].text;
@@ -186,7 +204,7 @@ class FaultWidgetTests : public QObject {
     TempDir dir;
     Run run(dir.path());
     write_file(dir.path() / "Tessary.xml", "<Conf_Settings/>");
-    ScopedWriteFault failing("Tessary.xml", WriteFault::Rename);
+    ScopedWriteFault failing(run.state, "Tessary.xml", WriteFault::Rename);
     when_modal([](QWidget* options) { find_child<QPushButton>(options, "Btn_OK")->click(); });
     run.find<QPushButton>("Btn_Opz")->click();
     QCOMPARE(run.messages.shown.size(), std::size_t{1});

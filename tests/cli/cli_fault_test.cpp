@@ -30,7 +30,8 @@ using testing::run_cli;
 using testing::write_file;
 
 namespace fs = std::filesystem;
-using testing::ScopedWriteFault;
+using testing::FaultyFileSystem;
+using testing::WriteFault;
 using testing::temporaries;
 
 class CliFault : public ::testing::Test {
@@ -69,8 +70,7 @@ TEST_F(CliFault, ImageAndEdsFailWhenTheirFilesCannotBeWritten) {
   for (const Case& c : {Case{"bank_K.bin", WriteFault::PartialWrite, image}, Case{"bank_K.bin", WriteFault::Rename, image},
                         Case{"Plant.eds", WriteFault::PartialWrite, eds}, Case{"Plant.eds", WriteFault::Rename, eds}}) {
     SCOPED_TRACE(std::string(c.file) + (c.fault == WriteFault::Rename ? " rename" : " partial write"));
-    ScopedWriteFault injected(c.file, c.fault);
-    const CliRun result = run_cli(c.args(dir.path(), conf));
+    const CliRun result = run_cli(c.args(dir.path(), conf), FaultyFileSystem(c.file, c.fault));
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find(c.file), std::string::npos) << result.err;
@@ -87,8 +87,8 @@ TEST_F(CliFault, AFullDiskIsReportedWithTheSystemsReason) {
        {std::vector<std::string>{"image", path_utf8(conf)},
         std::vector<std::string>{"eds", path_utf8(conf), path_utf8(dir.path() / "Plant.eds")}}) {
     SCOPED_TRACE(args[0]);
-    ScopedWriteFault full(args[0] == "image" ? "bank_K.bin" : "Plant.eds", WriteFault::DiskFull);
-    const CliRun result = run_cli(args);
+    const CliRun result =
+        run_cli(args, FaultyFileSystem(args[0] == "image" ? "bank_K.bin" : "Plant.eds", WriteFault::DiskFull));
     EXPECT_EQ(result.code, 1);
     EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
     expect_old_outputs();
@@ -96,8 +96,7 @@ TEST_F(CliFault, AFullDiskIsReportedWithTheSystemsReason) {
 }
 
 TEST_F(CliFault, AnImageWriteThatStopsBetweenItsTwoFilesSaysWhatWasReplaced) {
-  ScopedWriteFault refused("bank.bin", WriteFault::Rename);
-  const CliRun result = run_cli({"image", path_utf8(conf)});
+  const CliRun result = run_cli({"image", path_utf8(conf)}, FaultyFileSystem("bank.bin", WriteFault::Rename));
   EXPECT_EQ(result.code, 1);
   EXPECT_NE(result.err.find("(replaced: " + path_utf8(conf / "bin" / "bank_K.bin") +
                             "; not replaced: " + path_utf8(conf / "bin" / "bank.bin") + ")"),

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "editors/node_guarding.h"
@@ -41,7 +43,8 @@ using testing::write_file;
 
 namespace fs = std::filesystem;
 
-using testing::ScopedWriteFault;
+using testing::FaultyFileSystem;
+using testing::WriteFault;
 using testing::temporaries;
 
 // What the error of each injected fault must name besides the file.
@@ -52,26 +55,40 @@ const char* reason_of(WriteFault fault) {
 // ---------------------------------------------------------------------------
 // The atomic writer itself
 
-TEST(WriteFaultSeam, WithoutAFaultWritesGoThroughAndTheHookIsAskedForTheTarget) {
+// The system's files, noting the files that temporaries are created to replace
+// and the targets of the renames.
+class RecordingFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<File> create(const fs::path& path, const fs::path& replaced, int& error) const override {
+    created_for.push_back(replaced);
+    return real_file_system().create(path, replaced, error);
+  }
+  std::error_code rename(const fs::path& from, const fs::path& to) const override {
+    renamed_to.push_back(to);
+    return real_file_system().rename(from, to);
+  }
+  void remove(const fs::path& path) const noexcept override { real_file_system().remove(path); }
+
+  mutable std::vector<fs::path> created_for;
+  mutable std::vector<fs::path> renamed_to;
+};
+
+TEST(WriteFaultSeam, WithoutAFaultWritesGoThroughTheGivenFileSystemForTheTarget) {
   testing::TempDir dir;
-  std::vector<fs::path> asked;
-  WriteFaultHook previous = set_write_fault_hook_for_testing([&](const fs::path& target) {
-    asked.push_back(target);
-    return WriteFault::None;
-  });
-  const WriteResult written = write_file_atomic(dir.path() / "a.txt", "new");
-  set_write_fault_hook_for_testing(std::move(previous));
+  const RecordingFileSystem recording;
+  const WriteResult written = write_file_atomic(dir.path() / "a.txt", "new", recording);
   EXPECT_TRUE(written.ok) << written.error;
   EXPECT_EQ(file_contents(dir.path() / "a.txt"), "new");
-  EXPECT_EQ(asked, std::vector<fs::path>{dir.path() / "a.txt"});
+  EXPECT_EQ(recording.created_for, std::vector<fs::path>{dir.path() / "a.txt"});
+  EXPECT_EQ(recording.renamed_to, std::vector<fs::path>{dir.path() / "a.txt"});
   EXPECT_TRUE(temporaries(dir.path()).empty());
 }
 
 TEST(WriteFaultSeam, AFailedFirstWriteCreatesNoFile) {
   testing::TempDir dir;
   for (WriteFault fault : {WriteFault::PartialWrite, WriteFault::Rename}) {
-    ScopedWriteFault injected("new.txt", fault);
-    const WriteResult written = write_file_atomic(dir.path() / "new.txt", "0123456789");
+    const FaultyFileSystem failing("new.txt", fault);
+    const WriteResult written = write_file_atomic(dir.path() / "new.txt", "0123456789", failing);
     EXPECT_FALSE(written.ok);
     EXPECT_NE(written.error.find(reason_of(fault)), std::string::npos) << written.error;
     EXPECT_FALSE(fs::exists(dir.path() / "new.txt"));
@@ -100,7 +117,7 @@ const std::string kTransmitFrames =
 struct SaveCase {
   const char* name;
   const char* file;
-  std::function<WriteResult(const fs::path& dir)> save;
+  std::function<WriteResult(const fs::path& dir, const FileSystem& file_system)> save;
   friend void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -114,68 +131,73 @@ struct Editors {
 std::vector<SaveCase> save_cases() {
   return {
       {"ParGen", "ParGen.xml",
-       [](const fs::path& dir) { return write_par_gen(dir / "ParGen.xml", GeneralParameters{}); }},
+       [](const fs::path& dir, const FileSystem& file_system) {
+         return write_par_gen(dir / "ParGen.xml", GeneralParameters{}, file_system);
+       }},
       {"Settings", "Tessary.xml",
-       [](const fs::path& dir) { return write_settings_file(dir / "Tessary.xml", ProgramSettings{}); }},
+       [](const fs::path& dir, const FileSystem& file_system) {
+         return write_settings_file(dir / "Tessary.xml", ProgramSettings{}, file_system);
+       }},
       {"ReceiveFrames", "RCobDef.xml",
-       [](const fs::path& dir) {
+       [](const fs::path& dir, const FileSystem& file_system) {
          Editors e;
          ReceiveFramesEditor editor(e.clipboard, e.texts, e.messages);
          editor.open(kEthernetParGen, kReceiveFrames);
-         return editor.save(dir / "RCobDef.xml");
+         return editor.save(dir / "RCobDef.xml", file_system);
        }},
       {"TransmitFrames", "TCobDef.xml",
-       [](const fs::path& dir) {
+       [](const fs::path& dir, const FileSystem& file_system) {
          Editors e;
          TransmitFramesEditor editor(e.clipboard, e.texts, e.messages);
          editor.open(kEthernetParGen, kTransmitFrames);
-         return editor.save(dir / "TCobDef.xml");
+         return editor.save(dir / "TCobDef.xml", file_system);
        }},
       {"TransmitPdos", "TpdoJ1939.xml",
-       [](const fs::path& dir) {
+       [](const fs::path& dir, const FileSystem& file_system) {
          Editors e;
          TransmitPdosEditor editor(e.clipboard, e.texts, e.messages);
          editor.open(kEthernetParGen, kReceiveFrames,
                      std::string("<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"4\" Frame_J1939=\"1\"/></PDOJ1939>"));
-         return editor.save(dir / "TpdoJ1939.xml");
+         return editor.save(dir / "TpdoJ1939.xml", file_system);
        }},
       {"ReceivePdos", "pdoJ1939.xml",
-       [](const fs::path& dir) {
+       [](const fs::path& dir, const FileSystem& file_system) {
          Editors e;
          ReceivePdosEditor editor(e.clipboard, e.texts, e.messages);
          editor.open(kEthernetParGen, kTransmitFrames,
                      std::string("<PDOJ1939><row COB-ID=\"0x201\" Dimension=\"4\" Frame_J1939=\"1\"/></PDOJ1939>"));
-         return editor.save(dir / "pdoJ1939.xml");
+         return editor.save(dir / "pdoJ1939.xml", file_system);
        }},
       {"ServerSdoRead", "RInfoCob.xml",
-       [](const fs::path& dir) {
+       [](const fs::path& dir, const FileSystem& file_system) {
          Editors e;
          ServerSdoEditor editor(SdoDirection::Read, e.copy_buffer, e.texts, e.messages);
          editor.open(kSerialParGen, kReceiveFrames,
                      std::string("<RInfoCob><row NrPdo=\"1\" Index=\"0x2001\" SubIndex=\"1\" Dimension=\"0\" "
                                  "B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\"/></RInfoCob>"));
-         return editor.save(dir / "RInfoCob.xml");
+         return editor.save(dir / "RInfoCob.xml", file_system);
        }},
       {"SdoClient", "SDOClient.xml",
-       [](const fs::path& dir) {
+       [](const fs::path& dir, const FileSystem& file_system) {
          Editors e;
          SdoClientEditor editor(e.texts, e.messages);
          editor.open(std::nullopt);
-         return editor.save(dir / "SDOClient.xml");
+         return editor.save(dir / "SDOClient.xml", file_system);
        }},
       {"NodeGuardingNodes", "NodeGuard.xml",
-       [](const fs::path& dir) {
+       [](const fs::path& dir, const FileSystem& file_system) {
          Editors e;
          NodeGuardingEditor editor(e.texts, e.messages);
          editor.open(std::nullopt, std::nullopt);
-         return editor.save(dir / "NodeGuard.xml", dir / "NodeGuard_CAN.xml");
+         return editor.save(dir / "NodeGuard.xml", dir / "NodeGuard_CAN.xml", file_system);
        }},
       {"EdsFile", "out.eds",
-       [](const fs::path& dir) {
+       [](const fs::path& dir, const FileSystem& file_system) {
          static const testing::TempDir conf;
          write_file(conf.path() / "ParGen.xml", kEthernetParGen);
          const eds::EdsResult result =
-             eds::write_eds(conf.path(), dir / "out.eds", [] { return eds::EdsDateTime{2024, 3, 7, 14, 5}; });
+             eds::write_eds(conf.path(), dir / "out.eds", [] { return eds::EdsDateTime{2024, 3, 7, 14, 5}; },
+                            file_system);
          return WriteResult{result.ok, result.error};
        }},
   };
@@ -189,18 +211,15 @@ TEST_P(FailingSave, ReportsWhyAndKeepsTheOldFile) {
   const std::string old = std::string("previous ") + save.file + "\n\x01\xff";
   write_file(dir.path() / save.file, old);
 
-  {
-    ScopedWriteFault injected(save.file, fault);
-    const WriteResult written = save.save(dir.path());
-    EXPECT_FALSE(written.ok);
-    EXPECT_NE(written.error.find(save.file), std::string::npos) << written.error;
-    EXPECT_NE(written.error.find(reason_of(fault)), std::string::npos) << written.error;
-  }
+  const WriteResult written = save.save(dir.path(), FaultyFileSystem(save.file, fault));
+  EXPECT_FALSE(written.ok);
+  EXPECT_NE(written.error.find(save.file), std::string::npos) << written.error;
+  EXPECT_NE(written.error.find(reason_of(fault)), std::string::npos) << written.error;
   EXPECT_EQ(file_contents(dir.path() / save.file), old);
   EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
 
   // The same save goes through once the fault is gone.
-  const WriteResult again = save.save(dir.path());
+  const WriteResult again = save.save(dir.path(), real_file_system());
   EXPECT_TRUE(again.ok) << again.error;
   EXPECT_NE(file_contents(dir.path() / save.file), old);
 }
@@ -221,7 +240,7 @@ TEST_P(SaveIntoAFile, IsRefusedWithAReason) {
   testing::TempDir dir;
   // A folder that cannot exist, for root as for everyone: its parent is a file.
   write_file(dir.path() / "file.txt", "a file");
-  const WriteResult written = save.save(dir.path() / "file.txt");
+  const WriteResult written = save.save(dir.path() / "file.txt", real_file_system());
   EXPECT_FALSE(written.ok);
   EXPECT_NE(written.error.find(save.file), std::string::npos) << written.error;
   EXPECT_NE(written.error.find("Not a directory"), std::string::npos) << written.error;
@@ -258,8 +277,8 @@ TEST(FailingSave, NodeGuardingReplacesBothFilesOrSaysWhichWasReplaced) {
     testing::RecordingMessages messages;
     NodeGuardingEditor editor(texts, messages);
     editor.open(std::nullopt, std::nullopt);
-    ScopedWriteFault injected(c.failing, c.fault);
-    const WriteResult written = editor.save(dir.path() / "NodeGuard.xml", dir.path() / "NodeGuard_CAN.xml");
+    const WriteResult written = editor.save(dir.path() / "NodeGuard.xml", dir.path() / "NodeGuard_CAN.xml",
+                                            FaultyFileSystem(c.failing, c.fault));
     EXPECT_FALSE(written.ok);
     EXPECT_NE(written.error.find(c.note), std::string::npos) << written.error;
     EXPECT_EQ(file_contents(dir.path() / "NodeGuard.xml") != "old nodes", c.nodes_replaced);
@@ -285,8 +304,7 @@ TEST_P(FailingImageWrite, AFailedImageLeavesBothOldFiles) {
     const ImageBuild build = build_device_image(files);
     ASSERT_TRUE(build.ok()) << build.error;
     const char* image_file = build.ethernet ? "bank_K.bin" : "bank.bin";
-    ScopedWriteFault injected(image_file, GetParam());
-    const WriteResult written = write_image_files(bin, build);
+    const WriteResult written = write_image_files(bin, build, FaultyFileSystem(image_file, GetParam()));
     EXPECT_FALSE(written.ok);
     EXPECT_NE(written.error.find(image_file), std::string::npos) << written.error;
     EXPECT_EQ(file_contents(bin / "bank.bin"), "old serial image");
@@ -305,8 +323,7 @@ TEST_P(FailingImageWrite, AFailedEmptyCompanionFileIsReportedWithWhatWasReplaced
   files.par_gen = kEthernetParGen;
   const ImageBuild build = build_device_image(files);
   ASSERT_TRUE(build.ok()) << build.error;
-  ScopedWriteFault injected("bank.bin", GetParam());
-  const WriteResult written = write_image_files(bin, build);
+  const WriteResult written = write_image_files(bin, build, FaultyFileSystem("bank.bin", GetParam()));
   EXPECT_FALSE(written.ok);
   EXPECT_NE(written.error.find("bank.bin"), std::string::npos) << written.error;
   EXPECT_EQ(file_contents(bin / "bank.bin"), "old serial image");

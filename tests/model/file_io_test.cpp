@@ -163,8 +163,8 @@ TEST(AtomicWriteTest, TheSystemsReasonIsGivenWhenTheDiskIsFull) {
   testing::TempDir dir;
   put(dir.path() / "old.eds", "old content");
   for (const char* name : {"old.eds", "new.eds"}) {
-    testing::ScopedWriteFault full(name, WriteFault::DiskFull);
-    const WriteResult written = write_file_atomic(dir.path() / name, std::string(5000, 'x'));
+    const WriteResult written = write_file_atomic(dir.path() / name, std::string(5000, 'x'),
+                                                  testing::FaultyFileSystem(name, testing::WriteFault::DiskFull));
     EXPECT_FALSE(written.ok);
     EXPECT_NE(written.error.find(name), std::string::npos) << written.error;
     EXPECT_NE(written.error.find("No space left on device"), std::string::npos) << written.error;
@@ -206,6 +206,7 @@ TEST(AtomicWriteTest, OnlyTheWritersOwnOldTemporariesAreRemovedFromTheFolderItWr
 }
 
 TEST(AtomicWriteTest, SeveralFilesAreReplacedOnlyWhenAllWereWritten) {
+  using testing::WriteFault;
   struct Case {
     const char* name;
     const char* faulty;  // the file whose write fails
@@ -231,11 +232,8 @@ TEST(AtomicWriteTest, SeveralFilesAreReplacedOnlyWhenAllWereWritten) {
     put("a.bin", "old a");
     put("b.bin", "old b");
     put("c.bin", "old c");
-    WriteResult written;
-    {
-      testing::ScopedWriteFault injected(c.faulty, c.fault);
-      written = write_files_atomic({{"a.bin", "new a"}, {"b.bin", "new b"}, {"c.bin", ""}});
-    }
+    const WriteResult written = write_files_atomic({{"a.bin", "new a"}, {"b.bin", "new b"}, {"c.bin", ""}},
+                                                   testing::FaultyFileSystem(c.faulty, c.fault));
     EXPECT_EQ((std::vector<std::string>{*read_file("a.bin"), *read_file("b.bin"), *read_file("c.bin")}),
               c.contents);
     EXPECT_EQ(written.ok, c.note == nullptr) << written.error;

@@ -119,10 +119,10 @@ TEST(ParGenFile, WriteFailureKeepsTheOldFile) {
   ASSERT_TRUE(old_file.has_value());
   GeneralParameters changed;
   changed.device_type = 1;
+  using testing::WriteFault;
   for (const WriteFault fault : {WriteFault::PartialWrite, WriteFault::DiskFull, WriteFault::Rename}) {
     SCOPED_TRACE(static_cast<int>(fault));
-    testing::ScopedWriteFault failing("ParGen.xml", fault);
-    const WriteResult result = write_par_gen(path, changed);
+    const WriteResult result = write_par_gen(path, changed, testing::FaultyFileSystem("ParGen.xml", fault));
     EXPECT_FALSE(result);
     EXPECT_NE(result.error.find("ParGen.xml"), std::string::npos);
     EXPECT_EQ(read_file(path), old_file);

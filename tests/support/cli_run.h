@@ -15,10 +15,10 @@ struct CliRun {
   std::string err;
 };
 
-inline CliRun run_cli(std::vector<std::string> args) {
+inline CliRun run_cli(std::vector<std::string> args, const FileSystem& file_system = real_file_system()) {
   std::ostringstream out;
   std::ostringstream err;
-  const int code = cli::run(args, out, err);
+  const int code = cli::run(args, out, err, file_system);
   return {code, out.str(), err.str()};
 }
 

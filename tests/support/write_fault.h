@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -10,22 +13,60 @@
 
 namespace tessary::testing {
 
-// Makes every write to a file of the given name fail at the given step while
-// the object lives; writes to other files go through.
-class ScopedWriteFault {
+// Where a write to a file fails.
+enum class WriteFault {
+  None,
+  PartialWrite,  // half of the bytes reach the temporary file, then writing fails
+  Rename,        // the temporary file is complete, but replacing the target fails
+  DiskFull,      // the bytes go to a full disk
+};
+
+// The system's files, except that every write to a file of the given name
+// fails at the given step; writes to other files go through. Passed to a save
+// in place of real_file_system().
+class FaultyFileSystem : public FileSystem {
  public:
-  ScopedWriteFault(std::string file_name, WriteFault fault) {
-    previous_ = set_write_fault_hook_for_testing(
-        [file_name = std::move(file_name), fault](const std::filesystem::path& target) {
-          return path_utf8(target.filename()) == file_name ? fault : WriteFault::None;
-        });
+  FaultyFileSystem(std::string file_name, WriteFault fault) : file_name_(std::move(file_name)), fault_(fault) {}
+
+  std::unique_ptr<File> create(const std::filesystem::path& path, const std::filesystem::path& replaced,
+                               int& error) const override {
+    std::unique_ptr<File> file = real_file_system().create(path, replaced, error);
+    const WriteFault fault = fault_for(replaced);
+    if (!file || (fault != WriteFault::PartialWrite && fault != WriteFault::DiskFull)) return file;
+    return std::make_unique<FailingFile>(std::move(file), fault);
   }
-  ~ScopedWriteFault() { set_write_fault_hook_for_testing(std::move(previous_)); }
-  ScopedWriteFault(const ScopedWriteFault&) = delete;
-  ScopedWriteFault& operator=(const ScopedWriteFault&) = delete;
+  std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) const override {
+    if (fault_for(to) == WriteFault::Rename) return std::make_error_code(std::errc::io_error);
+    return real_file_system().rename(from, to);
+  }
+  void remove(const std::filesystem::path& path) const noexcept override { real_file_system().remove(path); }
 
  private:
-  WriteFaultHook previous_;
+  class FailingFile : public File {
+   public:
+    FailingFile(std::unique_ptr<File> file, WriteFault fault) : file_(std::move(file)), fault_(fault) {}
+    int keep_permissions_of(const std::filesystem::path& replaced) override {
+      return file_->keep_permissions_of(replaced);
+    }
+    int write(std::string_view bytes) override {
+      if (fault_ == WriteFault::DiskFull) return ENOSPC;
+      const int error = file_->write(bytes.substr(0, bytes.size() / 2));
+      return error != 0 ? error : EIO;
+    }
+    int sync() override { return file_->sync(); }
+    int close() override { return file_->close(); }
+
+   private:
+    std::unique_ptr<File> file_;
+    WriteFault fault_;
+  };
+
+  WriteFault fault_for(const std::filesystem::path& target) const {
+    return path_utf8(target.filename()) == file_name_ ? fault_ : WriteFault::None;
+  }
+
+  std::string file_name_;
+  WriteFault fault_;
 };
 
 // Names of the temporary files that writes left anywhere under dir.
