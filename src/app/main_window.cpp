@@ -146,16 +146,17 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
   new_project_ = new TFNew_Project(state_.texts, state_.workspace, messages_, this);
   open_conf_ = new TFOpenConf(state_.texts, state_.workspace, this);
   soft_options_ = new TFSoftOptions(state_.texts, state_.settings, state_.workspace.language_dir(), messages_, *http_, update_site_, [this] { Change_Language(); }, this);
-  par_gen_ = new TFParGen(state_, messages_, this);
+  par_gen_ = new TFParGen(state_.texts, state_.workspace.files(), state_.file_system, messages_, this);
   receive_frames_ = new TFReceiveNMEA2000(state_, messages_, this);
   transmit_frames_ = new TFTransmitNMEA2000(state_, messages_, this);
   server_sdo_read_ = new TFDefine_Server_SDO_Read(state_, messages_, this);
   server_sdo_write_ = new TFDefine_Server_SDO_Write(state_, messages_, this);
   transmit_pdos_ = new TFDefine_TPDO(state_, messages_, this);
   receive_pdos_ = new TFDefine_RPDO(state_, messages_, this);
-  sdo_client_ = new TFDefine_Client_SDO(state_, messages_, this);
-  node_guarding_ = new TFDefine_NodeGuard(state_, messages_, this);
-  boot_ = new TFBoot(state_, messages_, this);
+  sdo_client_ = new TFDefine_Client_SDO(state_.texts, state_.workspace.files(), state_.file_system, messages_, this);
+  node_guarding_ = new TFDefine_NodeGuard(state_.texts, state_.workspace.files(), state_.settings.table_options,
+                                          state_.file_system, messages_, this);
+  boot_ = new TFBoot(state_.texts, state_.workspace, state_.settings, messages_, this);
 }
 
 TFTessaryFirmWare::~TFTessaryFirmWare() = default;

@@ -57,10 +57,6 @@ std::string settings_problem_message(const TextTable& texts, const FolderProblem
   return problem_message(texts[kTextProgramSettingsUnreadable], problem);
 }
 
-std::string not_saved_message(const TextTable& texts, int text, const std::string& reason) {
-  return texts[text] + "\n" + reason;
-}
-
 WriteResult save_settings(AppState& state) {
   state.settings.projectname = state.workspace.conf_name();
   return write_settings_file(state.workspace.settings_file(), state.settings, *state.file_system);

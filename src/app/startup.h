@@ -59,14 +59,6 @@ inline constexpr int kTextProgramSettingsUnreadable = 1451;
 std::string workspace_problem_message(const TextTable& texts, const FolderProblem& problem);
 std::string settings_problem_message(const TextTable& texts, const FolderProblem& problem);
 
-inline constexpr int kTextChangesNotSaved = 1492;
-inline constexpr int kTextSettingsNotSaved = 1493;
-
-// What a window says when its save failed: text (1492 for an editor's OK, 1493
-// for the program settings), then the writer's reason, which names the file and
-// the system's words.
-std::string not_saved_message(const TextTable& texts, int text, const std::string& reason);
-
 // Writes Tessary.xml with the open configuration as the one to reopen.
 WriteResult save_settings(AppState& state);
 

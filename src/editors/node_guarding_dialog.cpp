@@ -6,7 +6,9 @@
 
 #include "model/messages.h"
 #include "i18n/qt_text.h"
-#include "app/startup.h"
+#include "i18n/text_table.h"
+#include "workspace/workspace.h"
+#include "model/file_io.h"
 #include "editors/frame_lines_panel.h"
 #include "editors/table_editor_dialog.h"
 #include "editors/table_grid.h"
@@ -40,8 +42,10 @@ QLabel* add_label(QWidget* parent, const char* name, int left, int top) {
 
 }  // namespace
 
-TFDefine_NodeGuard::TFDefine_NodeGuard(AppState& state, Messages& messages, QWidget* parent)
-    : QDialog(parent), state_(state), messages_(messages), editor_(state.texts, messages) {
+TFDefine_NodeGuard::TFDefine_NodeGuard(const TextTable& texts, const ConfigurationFiles& files, const TableOptions& table_options,
+                     const FileSystem* const& file_system, Messages& messages,
+                                        QWidget* parent)
+    : QDialog(parent), texts_(texts), files_(files), table_options_(table_options), file_system_(file_system), messages_(messages), editor_(texts, messages) {
   setObjectName("FDefine_NodeGuard");
   setFixedSize(kWidth, kHeight);
   apply_window_style(this);
@@ -60,7 +64,7 @@ TFDefine_NodeGuard::TFDefine_NodeGuard(AppState& state, Messages& messages, QWid
                : QString();
   });
   connect(&sga_->grid_model(), &TableGridModel::cellEdited, this, [this] { sga_->grid_model().refresh(); });
-  ask_before_discarding(this, [this] { return editor_.changed_since_opened(); }, state_.texts, messages_);
+  ask_before_discarding(this, [this] { return editor_.changed_since_opened(); }, texts_, messages_);
 
   lines_ = new FrameLinesPanel(editor_.frame_lines(), kFramesLayout, this);
   lines_->setObjectName("P_NG_Frames");
@@ -76,7 +80,7 @@ TFDefine_NodeGuard::TFDefine_NodeGuard(AppState& state, Messages& messages, QWid
 }
 
 void TFDefine_NodeGuard::Set_Lang() {
-  const TextTable& t = state_.texts;
+  const TextTable& t = texts_;
   using B = TextBinding;
   apply_texts(this, t,
               {{"", B::Caption, kTextNodeGuardCaption},
@@ -112,20 +116,20 @@ void TFDefine_NodeGuard::showEvent(QShowEvent* event) {
 }
 
 void TFDefine_NodeGuard::FormShow() {
-  const ConfigurationFiles& files = state_.workspace.files();
+  const ConfigurationFiles& files = files_;
   const NodeGuardingLoad load = editor_.open_files(files.node_guard, files.node_guard_frames);
   editor_.mark_opened();
-  sga_->set_options(state_.settings.enable_jump_field_tables, state_.settings.double_click_auto_size);
+  sga_->set_options(table_options_);
   sga_->grid_model().refresh();
   sga_->setCurrentIndex(sga_->grid_model().index(0, NodeGuardingEditor::kNodeId));
   lines_->show_lines();
   sga_->setFocus();
   // Say so before OK can replace a damaged file.
   if (load.nodes == TableLoad::Unreadable) {
-    messages_.error(with_values(state_.texts[kTextNodeGuardNodesUnreadable], {path_utf8(files.node_guard)}));
+    messages_.error(with_values(texts_[kTextNodeGuardNodesUnreadable], {path_utf8(files.node_guard)}));
   }
   if (load.frames == TableLoad::Unreadable) {
-    messages_.error(with_values(state_.texts[kTextNodeGuardFramesUnreadable], {path_utf8(files.node_guard_frames)}));
+    messages_.error(with_values(texts_[kTextNodeGuardFramesUnreadable], {path_utf8(files.node_guard_frames)}));
   }
   editor_.report_rows_not_shown(path_utf8(files.node_guard.filename()));
 }
@@ -140,10 +144,10 @@ void TFDefine_NodeGuard::Btn_OKClick() {
     sga_->go_to_row(end_row, NodeGuardingEditor::kNodeId);
     return;
   }
-  const ConfigurationFiles& files = state_.workspace.files();
-  if (const WriteResult written = editor_.save(files.node_guard, files.node_guard_frames, *state_.file_system);
+  const ConfigurationFiles& files = files_;
+  if (const WriteResult written = editor_.save(files.node_guard, files.node_guard_frames, *file_system_);
       !written) {
-    messages_.error(not_saved_message(state_.texts, kTextChangesNotSaved, written.error));
+    messages_.error(not_saved_message(texts_, kTextChangesNotSaved, written.error));
     return;
   }
   accept();

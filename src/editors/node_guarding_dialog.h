@@ -6,7 +6,10 @@
 
 namespace tessary {
 
-struct AppState;
+struct ConfigurationFiles;
+class FileSystem;
+class TextTable;
+struct TableOptions;
 class FrameLinesPanel;
 class Messages;
 class TableGrid;
@@ -43,7 +46,9 @@ class TFDefine_NodeGuard : public QDialog {
   Q_OBJECT
 
  public:
-  TFDefine_NodeGuard(AppState& state, Messages& messages, QWidget* parent = nullptr);
+  TFDefine_NodeGuard(const TextTable& texts, const ConfigurationFiles& files, const TableOptions& table_options,
+                     const FileSystem* const& file_system, Messages& messages,
+                     QWidget* parent = nullptr);
 
   void Set_Lang();
   NodeGuardingEditor& editor() { return editor_; }
@@ -56,7 +61,10 @@ class TFDefine_NodeGuard : public QDialog {
   void FormShow();
   void Btn_OKClick();
 
-  AppState& state_;
+  const TextTable& texts_;
+  const ConfigurationFiles& files_;
+  const TableOptions& table_options_;
+  const FileSystem* const& file_system_;  // where OK saves; the state may swap it
   Messages& messages_;
   NodeGuardingEditor editor_;
   TableGrid* sga_ = nullptr;

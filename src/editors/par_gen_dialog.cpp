@@ -10,7 +10,9 @@
 
 #include "model/messages.h"
 #include "i18n/qt_text.h"
-#include "app/startup.h"
+#include "i18n/text_table.h"
+#include "workspace/workspace.h"
+#include "model/file_io.h"
 #include "editors/communication_settings.h"
 #include "editors/ipv4_edit.h"
 #include "model/device_type.h"
@@ -26,8 +28,9 @@ constexpr int kButtonHeight = 28;
 
 }  // namespace
 
-TFParGen::TFParGen(AppState& state, Messages& messages, QWidget* parent)
-    : QDialog(parent), state_(state), messages_(messages) {
+TFParGen::TFParGen(const TextTable& texts, const ConfigurationFiles& files, const FileSystem* const& file_system, Messages& messages,
+                    QWidget* parent)
+    : QDialog(parent), texts_(texts), files_(files), file_system_(file_system), messages_(messages) {
   setObjectName("FParGen");
   apply_window_style(this);
   add_title_panel(this, 312);
@@ -155,7 +158,7 @@ QComboBox* TFParGen::add_list(QWidget* parent, const char* name, int left, int t
 }
 
 void TFParGen::Set_Lang() {
-  const TextTable& t = state_.texts;
+  const TextTable& t = texts_;
   using B = TextBinding;
   apply_texts(this, t,
               {{"", B::Caption, kTextParGenCaption},
@@ -233,12 +236,12 @@ void TFParGen::showEvent(QShowEvent* event) {
 }
 
 void TFParGen::FormShow() {
-  show_values(parameters_for_editing(read_par_gen(state_.workspace.files().par_gen)));
+  show_values(parameters_for_editing(read_par_gen(files_.par_gen)));
   Move_GroupBoxs();
   is_change_ = false;
   groups_[kGroupSelectDevice].box->setFocus();
   // Say so before OK can replace the file with the defaults shown.
-  if (const std::string unreadable = unreadable_settings_message(state_.texts, state_.workspace.files().par_gen);
+  if (const std::string unreadable = unreadable_settings_message(texts_, files_.par_gen);
       !unreadable.empty()) {
     messages_.error(unreadable);
   }
@@ -355,19 +358,19 @@ GeneralParameters TFParGen::typed_values() const {
 void TFParGen::Btn_OKClick() {
   const GeneralParameters parameters = typed_values();
   if (const int broken = check_communication_settings(parameters); broken != 0) {
-    messages_.error(state_.texts[broken]);
+    messages_.error(texts_[broken]);
     return;
   }
-  if (const WriteResult written = write_par_gen(state_.workspace.files().par_gen, parameters, *state_.file_system);
+  if (const WriteResult written = write_par_gen(files_.par_gen, parameters, *file_system_);
       !written) {
-    messages_.error(not_saved_message(state_.texts, kTextChangesNotSaved, written.error));
+    messages_.error(not_saved_message(texts_, kTextChangesNotSaved, written.error));
     return;
   }
   accept();
 }
 
 void TFParGen::Btn_CancelClick() {
-  if (!may_discard_changes(is_change_, state_.texts, messages_)) return;
+  if (!may_discard_changes(is_change_, texts_, messages_)) return;
   reject();
 }
 

@@ -14,7 +14,9 @@ class QPushButton;
 
 namespace tessary {
 
-struct AppState;
+struct ConfigurationFiles;
+class FileSystem;
+class TextTable;
 class Ipv4Edit;
 class Messages;
 
@@ -81,7 +83,8 @@ class TFParGen : public QDialog {
   Q_OBJECT
 
  public:
-  TFParGen(AppState& state, Messages& messages, QWidget* parent = nullptr);
+  TFParGen(const TextTable& texts, const ConfigurationFiles& files, const FileSystem* const& file_system, Messages& messages,
+           QWidget* parent = nullptr);
 
   void Set_Lang();
   bool Is_Change() const { return is_change_; }
@@ -116,7 +119,9 @@ class TFParGen : public QDialog {
   QComboBox* add_list(QWidget* parent, const char* name, int left, int top, int width);
   Group& add_group(int index, const char* name, const char* collapse, const char* expand);
 
-  AppState& state_;
+  const TextTable& texts_;
+  const ConfigurationFiles& files_;
+  const FileSystem* const& file_system_;  // where OK saves; the state may swap it
   Messages& messages_;
   bool is_change_ = false;
   bool showing_values_ = false;

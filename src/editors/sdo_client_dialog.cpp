@@ -2,9 +2,11 @@
 
 #include <QPushButton>
 
-#include "app/startup.h"
 #include "editors/frame_lines_panel.h"
 #include "i18n/qt_text.h"
+#include "i18n/text_table.h"
+#include "workspace/workspace.h"
+#include "model/file_io.h"
 #include "model/messages.h"
 
 namespace tessary {
@@ -30,8 +32,9 @@ const FrameLinesPanelLayout kLinesLayout{
 
 }  // namespace
 
-TFDefine_Client_SDO::TFDefine_Client_SDO(AppState& state, Messages& messages, QWidget* parent)
-    : QDialog(parent), state_(state), messages_(messages), editor_(state.texts, messages) {
+TFDefine_Client_SDO::TFDefine_Client_SDO(const TextTable& texts, const ConfigurationFiles& files, const FileSystem* const& file_system, Messages& messages,
+                                          QWidget* parent)
+    : QDialog(parent), texts_(texts), files_(files), file_system_(file_system), messages_(messages), editor_(texts, messages) {
   setObjectName("FDefine_Client_SDO");
   setFixedSize(kWidth, kHeight);
   apply_window_style(this);
@@ -47,7 +50,7 @@ TFDefine_Client_SDO::TFDefine_Client_SDO(AppState& state, Messages& messages, QW
 }
 
 void TFDefine_Client_SDO::Set_Lang() {
-  const TextTable& t = state_.texts;
+  const TextTable& t = texts_;
   using B = TextBinding;
   apply_texts(this, t,
               {{"", B::Caption, kTextSdoClientCaption},
@@ -79,7 +82,7 @@ void TFDefine_Client_SDO::showEvent(QShowEvent* event) {
 void TFDefine_Client_SDO::FormShow() {
   // A file without its root, rows or values is not an error: what it lacks
   // takes the start values.
-  editor_.open_file(state_.workspace.files().sdo_client);
+  editor_.open_file(files_.sdo_client);
   lines_->show_lines();
   lines_->control(0, FrameLinesPanel::kPgn)->setFocus();
 }
@@ -89,8 +92,8 @@ void TFDefine_Client_SDO::Btn_OKClick() {
     messages_.error(editor_.message(*broken));
     return;
   }
-  if (const WriteResult written = editor_.save(state_.workspace.files().sdo_client, *state_.file_system); !written) {
-    messages_.error(not_saved_message(state_.texts, kTextChangesNotSaved, written.error));
+  if (const WriteResult written = editor_.save(files_.sdo_client, *file_system_); !written) {
+    messages_.error(not_saved_message(texts_, kTextChangesNotSaved, written.error));
     return;
   }
   accept();

@@ -27,7 +27,9 @@ inline constexpr int kTextSdoClientFirstMnemonicHint = 1125;
 inline constexpr int kTextSdoClientOkHint = 1130;
 inline constexpr int kTextSdoClientCancelHint = 1131;
 
-struct AppState;
+struct ConfigurationFiles;
+class FileSystem;
+class TextTable;
 class Messages;
 
 // SDO client: the five NMEA 2000 frames with which the network asks the
@@ -37,7 +39,8 @@ class TFDefine_Client_SDO : public QDialog {
   Q_OBJECT
 
  public:
-  TFDefine_Client_SDO(AppState& state, Messages& messages, QWidget* parent = nullptr);
+  TFDefine_Client_SDO(const TextTable& texts, const ConfigurationFiles& files, const FileSystem* const& file_system, Messages& messages,
+                      QWidget* parent = nullptr);
 
   void Set_Lang();
   SdoClientEditor& editor() { return editor_; }
@@ -49,7 +52,9 @@ class TFDefine_Client_SDO : public QDialog {
   void FormShow();
   void Btn_OKClick();
 
-  AppState& state_;
+  const TextTable& texts_;
+  const ConfigurationFiles& files_;
+  const FileSystem* const& file_system_;  // where OK saves; the state may swap it
   Messages& messages_;
   SdoClientEditor editor_;
   FrameLinesPanel* lines_ = nullptr;

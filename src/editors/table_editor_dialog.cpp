@@ -121,7 +121,7 @@ void TableEditorDialog::FormShow() {
   grid_->grid_model().refresh();
   grid_->fit_columns();
   apply_layout();
-  grid_->set_options(state_.settings.enable_jump_field_tables, state_.settings.double_click_auto_size);
+  grid_->set_options(state_.settings.table_options);
   grid_->setCurrentIndex(grid_->grid_model().index(0, 1));
   grid_->setFocus();
   // The device type shapes the table and how OK writes it.

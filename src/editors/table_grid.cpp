@@ -173,9 +173,9 @@ TableGrid::TableGrid(TableModel& table, QWidget* parent) : QTableView(parent), m
   connect(numbers_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, fit_on_double_click);
 }
 
-void TableGrid::set_options(bool enter_moves_to_next_cell, bool double_click_auto_size) {
-  enter_moves_ = enter_moves_to_next_cell;
-  auto_size_ = double_click_auto_size;
+void TableGrid::set_options(const TableOptions& options) {
+  enter_moves_ = options.enable_jump_field_tables;
+  auto_size_ = options.double_click_auto_size;
 }
 
 void TableGrid::fit_columns() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editors/table_model.h"
+#include "workspace/settings.h"
 
 namespace tessary {
 
@@ -58,7 +59,7 @@ class TableGrid : public QTableView {
   TableGrid(TableModel& table, QWidget* parent = nullptr);
 
   TableGridModel& grid_model() { return model_; }
-  void set_options(bool enter_moves_to_next_cell, bool double_click_auto_size);
+  void set_options(const TableOptions& options);
   // Hides or shows a data column; its cells stay in the table.
   void set_column_shown(int position, bool shown) { setColumnHidden(position, !shown); }
 

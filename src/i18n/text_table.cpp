@@ -175,4 +175,8 @@ std::string with_values(std::string_view text, const std::vector<std::string>& v
   return result;
 }
 
+std::string not_saved_message(const TextTable& texts, int text, const std::string& reason) {
+  return texts[text] + "\n" + reason;
+}
+
 }  // namespace tessary

@@ -66,4 +66,11 @@ const std::array<std::string_view, TextTable::kSize>& english_texts();
 // inside a sentence use the marks, so that a translation may move them.
 std::string with_values(std::string_view text, const std::vector<std::string>& values);
 
+inline constexpr int kTextChangesNotSaved = 1492;   // an editor's OK could not save
+inline constexpr int kTextSettingsNotSaved = 1493;  // the program settings could not be saved
+
+// What a window says when its save failed: the text, then the writer's reason,
+// which names the file and the system's words.
+std::string not_saved_message(const TextTable& texts, int text, const std::string& reason);
+
 }  // namespace tessary

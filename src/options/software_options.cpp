@@ -114,8 +114,8 @@ void apply_option_choices(ProgramSettings& settings, const OptionChoices& choice
   settings.language = choices.language;
   settings.enable_internet = choices.enable_internet;
   settings.enable_update = choices.enable_update;
-  settings.enable_jump_field_tables = choices.enable_jump_field_tables;
-  settings.double_click_auto_size = choices.double_click_auto_size;
+  settings.table_options.enable_jump_field_tables = choices.enable_jump_field_tables;
+  settings.table_options.double_click_auto_size = choices.double_click_auto_size;
 }
 
 }  // namespace tessary::options

@@ -178,8 +178,8 @@ void TFSoftOptions::FormShow() {
   pc_options_->setCurrentWidget(ts_language_);
   cb_en_con_->setChecked(settings_.enable_internet);
   cb_update_->setChecked(settings_.enable_update);
-  cb_soft_set_jump_table_->setChecked(settings_.enable_jump_field_tables);
-  cb_double_click_auto_size_->setChecked(settings_.double_click_auto_size);
+  cb_soft_set_jump_table_->setChecked(settings_.table_options.enable_jump_field_tables);
+  cb_double_click_auto_size_->setChecked(settings_.table_options.double_click_auto_size);
   Update_CheckBox();
 }
 

@@ -14,7 +14,9 @@
 
 #include "model/messages.h"
 #include "i18n/qt_text.h"
-#include "app/startup.h"
+#include "i18n/text_table.h"
+#include "workspace/settings.h"
+#include "workspace/workspace.h"
 #include "editors/ipv4_edit.h"
 #include "model/device_type.h"
 #include "model/file_io.h"
@@ -42,12 +44,15 @@ QLabel* add_label(QWidget* parent, const char* name, int left, int top) {
 
 }  // namespace
 
-TFBoot::TFBoot(AppState& state, Messages& messages, QWidget* parent)
+TFBoot::TFBoot(const TextTable& texts, const Workspace& workspace, ProgramSettings& settings, Messages& messages,
+               QWidget* parent)
     : QDialog(parent),
-      state_(state),
+      texts_(texts),
+      workspace_(workspace),
+      settings_(settings),
       messages_(messages),
       own_echo_(std::make_unique<update::IcmpEchoClient>()),
-      own_runner_(std::make_unique<update::QtProcessRunner>(state.texts, this)),
+      own_runner_(std::make_unique<update::QtProcessRunner>(texts, this)),
       own_lister_(std::make_unique<update::QtSerialPortLister>()),
       echo_client_(own_echo_.get()),
       process_runner_(own_runner_.get()),
@@ -130,7 +135,7 @@ TFBoot::TFBoot(AppState& state, Messages& messages, QWidget* parent)
 TFBoot::~TFBoot() = default;
 
 void TFBoot::Set_Lang() {
-  const TextTable& texts = state_.texts;
+  const TextTable& texts = texts_;
   if (Form_Type == kSerialDevice) {
     setWindowTitle(qs(texts[kTextBootSerialCaption]));
     l_sw_desc_->setText(qs(texts[kTextBootSerialTitle]));
@@ -178,13 +183,13 @@ void TFBoot::FormShow() {
   for (QWidget* panel : {p_ip_address_, p_serial_, p_options_, p_eth_search_}) panel->hide();
 
   // The stored option; a value outside the list leaves no entry selected.
-  const int option = state_.settings.updateoption;
+  const int option = settings_.updateoption;
   cb_update_options_->setCurrentIndex(option >= 0 && option < cb_update_options_->count() ? option : -1);
-  cb_update_option_read_back_->setChecked(state_.settings.readback);
+  cb_update_option_read_back_->setChecked(settings_.readback);
 
   if (Form_Type == kEthernetDevice) {
     Lay_Out({p_ip_address_, p_options_});
-    e_ip_->set_text(state_.settings.ipaddress);
+    e_ip_->set_text(settings_.ipaddress);
     e_ip_->octet(0)->setFocus();
   } else {
     Lay_Out({p_serial_, p_options_});
@@ -212,8 +217,7 @@ void TFBoot::update_ComPort() {
 }
 
 update::UpdateFolders TFBoot::folders() const {
-  const Workspace& workspace = state_.workspace;
-  return {path_utf8(workspace.program_dir()), path_utf8(workspace.master_dir()), path_utf8(workspace.conf_dir())};
+  return {path_utf8(workspace_.program_dir()), path_utf8(workspace_.master_dir()), path_utf8(workspace_.conf_dir())};
 }
 
 bool TFBoot::Send_Ping(const std::string& host) {
@@ -240,8 +244,8 @@ void TFBoot::Btn_UpdateClick() {
   const int entry = cb_update_options_->currentIndex();
   const bool read_back = cb_update_option_read_back_->isChecked();
   if (Form_Type == kSerialDevice) {
-    state_.settings.updateoption = entry;
-    state_.settings.readback = read_back;
+    settings_.updateoption = entry;
+    settings_.readback = read_back;
     const int index = cb_com_port_->currentIndex();
     const std::string name = utf8(cb_com_port_->currentText());
     const std::string device = index >= 0 && static_cast<std::size_t>(index) < ports_.size() &&
@@ -256,7 +260,7 @@ void TFBoot::Btn_UpdateClick() {
     const auto address = update::parse_ipv4(typed);
     if (!address) {
       ping_res_ = 0;
-      messages_.error(state_.texts[kTextBootCheckAddress]);
+      messages_.error(texts_[kTextBootCheckAddress]);
       return;
     }
     // The updater gets the address that is pinged, in plain decimal: it might
@@ -271,17 +275,17 @@ void TFBoot::Btn_UpdateClick() {
     if (ping_cancelled_) return;  // the dialog was closed meanwhile: nobody to tell
     if (!reachable) {
       if (last_ping_.last_status == update::EchoResult::Status::Unsupported) {
-        messages_.error(state_.texts[kTextBootPingNotAllowed] + "\n" + last_ping_.detail);
+        messages_.error(texts_[kTextBootPingNotAllowed] + "\n" + last_ping_.detail);
       } else if (ping_res_ == 2) {
-        messages_.warning(state_.texts[kTextBootDeviceNotFound]);
+        messages_.warning(texts_[kTextBootDeviceNotFound]);
       } else {
-        messages_.error(state_.texts[kTextBootCheckAddress]);
+        messages_.error(texts_[kTextBootCheckAddress]);
       }
       return;
     }
-    state_.settings.ipaddress = typed;
-    state_.settings.updateoption = entry;
-    state_.settings.readback = read_back;
+    settings_.ipaddress = typed;
+    settings_.updateoption = entry;
+    settings_.readback = read_back;
     Start_Program(call);
   }
   // Any other kind: nothing to do.
@@ -290,28 +294,28 @@ void TFBoot::Btn_UpdateClick() {
 bool TFBoot::Can_Pass(const update::UpdaterCall& call) {
   const std::optional<std::string> unpassable = update::unpassable_argument(call);
   if (!unpassable) return true;
-  l_update_result_->setText(qs(state_.texts[kTextBootUpdaterNotStarted]));
-  messages_.error(state_.texts[kTextBootUnpassablePath] + "\n" + *unpassable);
+  l_update_result_->setText(qs(texts_[kTextBootUpdaterNotStarted]));
+  messages_.error(texts_[kTextBootUnpassablePath] + "\n" + *unpassable);
   return false;
 }
 
 void TFBoot::Start_Program(const update::UpdaterCall& call) {
   const std::vector<std::string> missing = update::missing_files(call);
   if (!missing.empty()) {
-    std::string text = state_.texts[kTextBootFilesNotFound];
+    std::string text = texts_[kTextBootFilesNotFound];
     for (const std::string& file : missing) text += "\n" + file;
-    l_update_result_->setText(qs(state_.texts[kTextBootUpdaterNotStarted]));
+    l_update_result_->setText(qs(texts_[kTextBootUpdaterNotStarted]));
     messages_.error(text);
     return;
   }
-  l_update_result_->setText(qs(state_.texts[kTextBootUpdaterRunning]));
+  l_update_result_->setText(qs(texts_[kTextBootUpdaterRunning]));
   QPointer<TFBoot> self(this);
   const update::UpdaterRun run = process_runner_->run(call, [self](const update::UpdaterRun& late) {
     if (self) self->Show_Result(late);
   });
   Show_Result(run);
   if (run.state == update::UpdaterRun::State::NotStarted) {
-    messages_.error(state_.texts[kTextBootUpdaterStartFailed] + "\n" + call.program + "\n" + run.error);
+    messages_.error(texts_[kTextBootUpdaterStartFailed] + "\n" + call.program + "\n" + run.error);
   }
 }
 
@@ -319,16 +323,16 @@ void TFBoot::Show_Result(const update::UpdaterRun& run) {
   using State = update::UpdaterRun::State;
   switch (run.state) {
     case State::NotStarted:
-      l_update_result_->setText(qs(state_.texts[kTextBootUpdaterNotStarted]));
+      l_update_result_->setText(qs(texts_[kTextBootUpdaterNotStarted]));
       break;
     case State::Finished:
-      l_update_result_->setText(qs(with_values(state_.texts[kTextBootUpdaterEnded], {std::to_string(run.exit_code)})));
+      l_update_result_->setText(qs(with_values(texts_[kTextBootUpdaterEnded], {std::to_string(run.exit_code)})));
       break;
     case State::Crashed:
-      l_update_result_->setText(qs(state_.texts[kTextBootUpdaterCrashed]));
+      l_update_result_->setText(qs(texts_[kTextBootUpdaterCrashed]));
       break;
     case State::StillRunning:
-      l_update_result_->setText(qs(state_.texts[kTextBootUpdaterStillRunning]));
+      l_update_result_->setText(qs(texts_[kTextBootUpdaterStillRunning]));
       break;
   }
 }

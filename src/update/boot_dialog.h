@@ -19,7 +19,9 @@ class QWidget;
 
 namespace tessary {
 
-struct AppState;
+struct ProgramSettings;
+class TextTable;
+class Workspace;
 class Ipv4Edit;
 class Messages;
 
@@ -74,7 +76,9 @@ class TFBoot : public QDialog {
   Q_OBJECT
 
  public:
-  TFBoot(AppState& state, Messages& messages, QWidget* parent = nullptr);
+  // The settings keep the last update's address and options.
+  TFBoot(const TextTable& texts, const Workspace& workspace, ProgramSettings& settings, Messages& messages,
+         QWidget* parent = nullptr);
   ~TFBoot() override;
 
   // The device kind the dialog is shown for: 0 serial, 1 Ethernet; set before
@@ -115,7 +119,9 @@ class TFBoot : public QDialog {
   void Start_Program(const update::UpdaterCall& call);
   void Show_Result(const update::UpdaterRun& run);
 
-  AppState& state_;
+  const TextTable& texts_;
+  const Workspace& workspace_;
+  ProgramSettings& settings_;
   Messages& messages_;
   int ping_res_ = 0;
   update::PingOutcome last_ping_;

@@ -50,8 +50,8 @@ ProgramSettings parse_settings(std::string_view bytes) {
   read_string(root, "lastlang", "language", settings.language);
   settings.enable_internet = read_flag(root, "enable_internet");
   settings.enable_update = read_flag(root, "enable_update");
-  settings.enable_jump_field_tables = read_flag(root, "enable_jump_field_tables");
-  settings.double_click_auto_size = read_flag(root, "Double_Click_Auto_Size");
+  settings.table_options.enable_jump_field_tables = read_flag(root, "enable_jump_field_tables");
+  settings.table_options.double_click_auto_size = read_flag(root, "Double_Click_Auto_Size");
   return settings;
 }
 
@@ -78,8 +78,8 @@ std::string serialize_settings(const ProgramSettings& settings) {
   pugi::xml_node lastinternet = root.append_child("lastinternet");
   add_value(lastinternet, "enable_internet", flag_text(settings.enable_internet));
   add_value(lastinternet, "enable_update", flag_text(settings.enable_update));
-  add_value(lastinternet, "enable_jump_field_tables", flag_text(settings.enable_jump_field_tables));
-  add_value(lastinternet, "Double_Click_Auto_Size", flag_text(settings.double_click_auto_size));
+  add_value(lastinternet, "enable_jump_field_tables", flag_text(settings.table_options.enable_jump_field_tables));
+  add_value(lastinternet, "Double_Click_Auto_Size", flag_text(settings.table_options.double_click_auto_size));
 
   return serialize_xml(document);
 }

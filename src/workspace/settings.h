@@ -10,6 +10,14 @@
 namespace tessary {
 
 // The program settings kept in Tessary.xml, with their defaults.
+// The options every table editor follows (Software Options, Settings page).
+struct TableOptions {
+  bool enable_jump_field_tables = false;  // Enter moves to the next table cell
+  bool double_click_auto_size = false;    // header double-click fits the column
+
+  bool operator==(const TableOptions&) const = default;
+};
+
 struct ProgramSettings {
   std::string projectname;                // configuration open at the last close
   std::string ipaddress = "192.168.2.205";  // last address of an Ethernet update
@@ -18,8 +26,7 @@ struct ProgramSettings {
   std::string language = "English";       // language file name without ".lng"
   bool enable_internet = false;
   bool enable_update = false;             // check for a new version at start
-  bool enable_jump_field_tables = false;  // Enter moves to the next table cell
-  bool double_click_auto_size = false;    // header double-click fits the column
+  TableOptions table_options;
 
   bool operator==(const ProgramSettings&) const = default;
 };

@@ -306,7 +306,8 @@ class SdoWidgetTests : public QObject {
 
   void nodeGuardingOkWithoutChangesWritesBothFiles() {
     Plant plant;
-    TFDefine_NodeGuard dialog(plant.state, plant.messages);
+    TFDefine_NodeGuard dialog(plant.state.texts, plant.state.workspace.files(), plant.state.settings.table_options,
+                              plant.state.file_system, plant.messages);
     dialog.show();
     QCOMPARE(dialog.size(), QSize(635, 495));
     QCOMPARE(find<QLineEdit>(&dialog, "E_NG_PGN1")->text(), QString("0x00001"));
@@ -327,8 +328,9 @@ class SdoWidgetTests : public QObject {
 
   void nodeGuardingEditsGridAndFrames() {
     Plant plant;
-    plant.state.settings.enable_jump_field_tables = true;
-    TFDefine_NodeGuard dialog(plant.state, plant.messages);
+    plant.state.settings.table_options.enable_jump_field_tables = true;
+    TFDefine_NodeGuard dialog(plant.state.texts, plant.state.workspace.files(), plant.state.settings.table_options,
+                              plant.state.file_system, plant.messages);
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QString("Define Node Guarding"));
     auto* grid = find<TableGrid>(&dialog, "sga");
@@ -374,7 +376,8 @@ class SdoWidgetTests : public QObject {
 
   void nodeGuardingBlankNodeIdIsARowToCheck() {
     Plant plant;
-    TFDefine_NodeGuard dialog(plant.state, plant.messages);
+    TFDefine_NodeGuard dialog(plant.state.texts, plant.state.workspace.files(), plant.state.settings.table_options,
+                              plant.state.file_system, plant.messages);
     dialog.show();
     QAbstractItemModel* cells = find<TableGrid>(&dialog, "sga")->model();
     cells->setData(cells->index(0, 1), " ", Qt::EditRole);
@@ -390,7 +393,8 @@ class SdoWidgetTests : public QObject {
     write_file(plant.files().node_guard_frames,
           R"(<NG_NMEA_2000_Frames><row Priority="2" PGN="0x1F000" SourceAddress="9" Mnemonic="A"/>)"
           R"(<row Priority="0"/></NG_NMEA_2000_Frames>)");
-    TFDefine_NodeGuard dialog(plant.state, plant.messages);
+    TFDefine_NodeGuard dialog(plant.state.texts, plant.state.workspace.files(), plant.state.settings.table_options,
+                              plant.state.file_system, plant.messages);
     dialog.show();
     QCOMPARE(find<QComboBox>(&dialog, "CB_NG_Priority1")->currentText(), QString("2"));
     QCOMPARE(find<QLineEdit>(&dialog, "E_NG_PGN1")->text(), QString("0x1F000"));
@@ -404,7 +408,7 @@ class SdoWidgetTests : public QObject {
 
   void sdoClientStartValuesAndOk() {
     Plant plant;
-    TFDefine_Client_SDO dialog(plant.state, plant.messages);
+    TFDefine_Client_SDO dialog(plant.state.texts, plant.state.workspace.files(), plant.state.file_system, plant.messages);
     dialog.show();
     QCOMPARE(dialog.size(), QSize(844, 278));
     QCOMPARE(dialog.windowTitle(), QString("Define SDO Client"));
@@ -443,7 +447,7 @@ class SdoWidgetTests : public QObject {
     const std::string file = R"(<NMEA_2000_Frames_SDOClient><row PGN="0x1F010" Source_Address="4" Mnemonic="R"/>)"
                              R"(<row PGN="0x1F011"/><row PGN="0x1F012"/></NMEA_2000_Frames_SDOClient>)";
     write_file(plant.files().sdo_client, file);
-    TFDefine_Client_SDO dialog(plant.state, plant.messages);
+    TFDefine_Client_SDO dialog(plant.state.texts, plant.state.workspace.files(), plant.state.file_system, plant.messages);
     dialog.show();
     QCOMPARE(find<QLineEdit>(&dialog, "E_PGN_Req_Read")->text(), QString("0x1F010"));
     QCOMPARE(find<QLineEdit>(&dialog, "E_SA_Req_Read")->text(), QString("4"));

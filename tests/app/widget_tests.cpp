@@ -587,7 +587,7 @@ class WidgetTests : public QObject {
   void receiveGridEnterJumpsAndWraps() {
     TempDir dir;
     ConfigurationRun run(dir.path());
-    run.state.settings.enable_jump_field_tables = true;
+    run.state.settings.table_options.enable_jump_field_tables = true;
     auto* dialog = run.find<TFReceiveNMEA2000>("FReceiveNMEA2000");
     dialog->show();
     auto* grid = dialog->findChild<TableGrid*>("ACG_Receive");
@@ -602,7 +602,7 @@ class WidgetTests : public QObject {
     QCOMPARE(grid->currentIndex().column(), 1);
     dialog->reject();
 
-    run.state.settings.enable_jump_field_tables = false;
+    run.state.settings.table_options.enable_jump_field_tables = false;
     dialog->show();
     grid->setCurrentIndex(grid->model()->index(0, 1));
     QTest::keyClick(grid, Qt::Key_Return);

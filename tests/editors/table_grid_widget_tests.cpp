@@ -123,7 +123,7 @@ class TableGridWidgetTests : public QObject {
     ConfigurationRun& run = device.run;
     write_file(run.state.workspace.files().receive_frames,
                "<Receive_Frames><row Enable=\"Y\" New_PGN=\"0x1F805\" ID_DEV=\"10\"/></Receive_Frames>");
-    run.state.settings.enable_jump_field_tables = jump;
+    run.state.settings.table_options.enable_jump_field_tables = jump;
     Editor editor(run, dialog.toLatin1().constData(), grid.toLatin1().constData());
     TableGrid* cells = editor.grid;
     const QModelIndex index = cells->model()->index(1, column);  // row 2
@@ -162,7 +162,7 @@ class TableGridWidgetTests : public QObject {
   void leavingAnEditForAnotherRowLandsThere() {
     DeviceRun device(kSerial);
     ConfigurationRun& run = device.run;
-    run.state.settings.enable_jump_field_tables = true;
+    run.state.settings.table_options.enable_jump_field_tables = true;
     Editor editor(run, "FTransmitNMEA2000", "ACG_Transmit");
     QTest::keyClicks(editor.edit(2, 2), "3");
     editor.go(5, 2);  // as a click there does

@@ -260,7 +260,7 @@ class OptionsWidgetTests : public QObject {
     run.find<QPushButton>("Btn_Opz")->click();
     QVERIFY(run.state.settings.enable_update);
     QVERIFY(!run.state.settings.enable_internet);
-    QVERIFY(run.state.settings.double_click_auto_size);
+    QVERIFY(run.state.settings.table_options.double_click_auto_size);
     QVERIFY(!run.window.findChild<QTimer*>("Timer_Update")->isActive());
   }
 

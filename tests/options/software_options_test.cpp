@@ -119,8 +119,8 @@ TEST(OptionChoices, OkStoresTheCheckAtStartEvenWhenItsBoxIsDisabled) {
   EXPECT_EQ(settings.language, "Italiano");
   EXPECT_TRUE(settings.enable_update);
   EXPECT_FALSE(version_check_enabled(settings));
-  EXPECT_TRUE(settings.double_click_auto_size);
-  EXPECT_FALSE(settings.enable_jump_field_tables);
+  EXPECT_TRUE(settings.table_options.double_click_auto_size);
+  EXPECT_FALSE(settings.table_options.enable_jump_field_tables);
 }
 
 }  // namespace

@@ -140,7 +140,8 @@ struct Workspace {
 
 // The dialog over a workspace, with fake ports and a fake echo client.
 struct Dialog {
-  explicit Dialog(Workspace& workspace, int form_type) : dialog(workspace.state, messages) {
+  explicit Dialog(Workspace& workspace, int form_type)
+      : dialog(workspace.state.texts, workspace.state.workspace, workspace.state.settings, messages) {
     dialog.set_port_lister(&ports);
     dialog.set_echo_client(&echo);
     dialog.set_clock([this] { return echo.clock; });

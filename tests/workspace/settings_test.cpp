@@ -24,7 +24,7 @@ TEST(SettingsFile, OnlyLanguageGroupKeepsEveryOtherDefault) {
   EXPECT_EQ(settings.updateoption, 0);
   EXPECT_TRUE(settings.readback);
   EXPECT_FALSE(settings.enable_internet || settings.enable_update ||
-               settings.enable_jump_field_tables || settings.double_click_auto_size);
+               settings.table_options.enable_jump_field_tables || settings.table_options.double_click_auto_size);
 }
 
 struct ValueCase {
@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "<enable_jump_field_tables>1</enable_jump_field_tables>"
                   "<Double_Click_Auto_Size>1</Double_Click_Auto_Size></lastinternet>",
                   with([](ProgramSettings& s) {
-                    s.enable_internet = s.enable_update = s.enable_jump_field_tables =
-                        s.double_click_auto_size = true;
+                    s.enable_internet = s.enable_update = s.table_options.enable_jump_field_tables =
+                        s.table_options.double_click_auto_size = true;
                   })},
         ValueCase{"element_names_are_case_sensitive",
                   "<lastinternet><double_click_auto_size>1</double_click_auto_size></lastinternet>", {}},
@@ -105,7 +105,7 @@ TEST(SettingsFile, WritesElementsInFixedOrderWithoutDeclarationOrIndentation) {
   settings.readback = false;
   settings.language = "Deutsch";
   settings.enable_update = true;
-  settings.double_click_auto_size = true;
+  settings.table_options.double_click_auto_size = true;
   EXPECT_EQ(serialize_settings(settings),
             "<Conf_Settings>"
             "<lastproj><projectname>Plant</projectname></lastproj>"
@@ -126,7 +126,7 @@ TEST(SettingsFile, RoundTripKeepsEveryValue) {
   settings.readback = false;
   settings.language = "Français";
   settings.enable_internet = true;
-  settings.enable_jump_field_tables = true;
+  settings.table_options.enable_jump_field_tables = true;
   EXPECT_EQ(parse_settings(serialize_settings(settings)), settings);
 }
 
