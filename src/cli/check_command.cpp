@@ -282,44 +282,25 @@ class Checker {
     }
   }
 
-  // The image builder stops at the first value it rejects; its message starts
-  // with the file's name, then ", row N: " for a row.
+  // The image builder stops at the first value it rejects.
   void check_image() {
     const LoadedConfiguration loaded = load_configuration_bytes(conf_dir_);
     // A file that exists but cannot be read has been reported by its editor.
     if (!loaded.error.empty()) return;
     const ImageBuild build = build_device_image(loaded.files);
     if (build.ok()) return;
-    const std::string& error = build.error;
-    for (std::string_view name : files::kAll) {
-      if (error.compare(0, name.size(), name) != 0 || error.size() == name.size()) continue;
-      const char next = error[name.size()];
-      if (next != ' ' && next != ',' && next != ':') continue;
-      // A file its editor could not read has been reported already.
-      if (unreadable_.count(std::string(name)) != 0) return;
-      std::string_view rest = std::string_view(error).substr(name.size());
-      if (rest.starts_with(", row ")) {
-        std::string_view digits = rest.substr(6);
-        std::size_t length = 0;
-        int row = 0;
-        while (length < digits.size() && length < 9 && digits[length] >= '0' && digits[length] <= '9') {
-          row = row * 10 + (digits[length] - '0');
-          ++length;
-        }
-        if (length > 0 && digits.substr(length).starts_with(": ")) {
-          add(name, row, std::string(digits.substr(length + 2)));
-          return;
-        }
-      }
-      if (rest.starts_with(": ")) {
-        add(name, std::nullopt, std::string(rest.substr(2)));
-      } else {
-        add(name, std::nullopt, error);
-      }
+    const BuildFailure& failure = *build.failure;
+    if (failure.file.empty()) {
+      // Not about one file: about the image as a whole.
+      add(build.ethernet ? kEthernetImageFile : kSerialImageFile, std::nullopt, failure.reason);
       return;
     }
-    // Not about one file: about the image as a whole.
-    add(build.ethernet ? kEthernetImageFile : kSerialImageFile, std::nullopt, error);
+    // A file its editor could not read has been reported already.
+    if (unreadable_.count(failure.file) != 0) return;
+    // A value at fault is told without its place, which the finding names; a
+    // statement about the whole file keeps the file as its subject.
+    const bool names_value = failure.row || failure.attribute;
+    add(failure.file, failure.row, names_value ? build_failure_detail(failure) : format_build_failure(failure));
   }
 
   std::filesystem::path conf_dir_;

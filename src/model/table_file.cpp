@@ -51,7 +51,7 @@ TableRows table_rows(pugi::xml_node root) {
 }
 
 std::string damaged_table_message(std::string_view file) {
-  return std::string(file) + " is not a readable configuration file";
+  return std::string(file) + " " + std::string(kDamagedTableReason);
 }
 
 std::optional<TableRows> read_table_file(const std::filesystem::path& path,

@@ -54,7 +54,8 @@ TableRows table_rows(pugi::xml_node root);
 
 // The refusal of the image builder and the EDS writer for a table file that is
 // there but not well-formed XML with a root element: a damaged file is never
-// taken for a missing one.
+// taken for a missing one. The reason follows the file's name.
+inline constexpr std::string_view kDamagedTableReason = "is not a readable configuration file";
 std::string damaged_table_message(std::string_view file);
 
 // Reads the rows of a table file. Without a root name the first top-level node

@@ -222,6 +222,11 @@ TEST_F(CheckCommand, ValueTheImageBuilderRejects) {
   write_file(serial / "TCobDef.xml",
         "<Receive_Frames><row Enable=\"Y\" Priority=\"x\" New_PGN=\"0x1F801\" ID_DEV=\"1\"/></Receive_Frames>");
   EXPECT_EQ(lines(cli::check_configuration(serial)), "TCobDef.xml:1: attribute \"Priority\" is not a number (\"x\")\n");
+  // A settings element has no row.
+  write_file(serial / "TCobDef.xml", "<Receive_Frames/>");
+  write_file(serial / "ParGen.xml", "<GeneralParameter><Device_Type>0</Device_Type><Baud_CANopen>7</Baud_CANopen>"
+                                    "<BaudRateCAN>4</BaudRateCAN></GeneralParameter>");
+  EXPECT_EQ(lines(cli::check_configuration(serial)), "ParGen.xml: element \"IDDev_CANopen\" is missing\n");
 }
 
 TEST_F(CheckCommand, DanglingFrameReferences) {

@@ -283,7 +283,7 @@ TEST_P(FailingImageWrite, AFailedImageLeavesBothOldFiles) {
     ConfigurationBytes files;
     files.par_gen = par_gen;
     const ImageBuild build = build_device_image(files);
-    ASSERT_TRUE(build.ok()) << build.error;
+    ASSERT_TRUE(build.ok()) << build.error();
     const char* image_file = build.ethernet ? "bank_K.bin" : "bank.bin";
     ScopedWriteFault injected(image_file, GetParam());
     const WriteResult written = write_image_files(bin, build);
@@ -304,7 +304,7 @@ TEST_P(FailingImageWrite, AFailedEmptyCompanionFileIsReportedWithWhatWasReplaced
   ConfigurationBytes files;
   files.par_gen = kEthernetParGen;
   const ImageBuild build = build_device_image(files);
-  ASSERT_TRUE(build.ok()) << build.error;
+  ASSERT_TRUE(build.ok()) << build.error();
   ScopedWriteFault injected("bank.bin", GetParam());
   const WriteResult written = write_image_files(bin, build);
   EXPECT_FALSE(written.ok);
@@ -339,7 +339,7 @@ TEST(FailingImageWrite, AnImageFolderThatIsAFileIsRefused) {
   write_file(dir.path() / "bin", "not a folder");
   ConfigurationBytes files;
   const ImageBuild build = build_device_image(files);
-  ASSERT_TRUE(build.ok()) << build.error;
+  ASSERT_TRUE(build.ok()) << build.error();
   const WriteResult written = write_image_files(dir.path() / "bin", build);
   EXPECT_FALSE(written.ok);
   EXPECT_NE(written.error.find("bin"), std::string::npos) << written.error;
