@@ -6,8 +6,6 @@
 #include <set>
 #include <string_view>
 
-#include <pugixml.hpp>
-
 #include "model/messages.h"
 #include "editors/communication_settings.h"
 #include "editors/node_guarding.h"
@@ -47,18 +45,7 @@ class CollectingMessages : public Messages {
 // when it could not even be read, else what is wrong with its bytes.
 std::string unreadable_reason(const FileRead& file, std::string_view root) {
   if (file.unreadable()) return file.reason;
-  const std::string& bytes = file.bytes;
-  if (bytes.empty()) return "the file is empty";
-  pugi::xml_document document;
-  const pugi::xml_parse_result result =
-      document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
-  if (!result) {
-    return std::string("not well-formed XML (") + result.description() + " at byte " +
-           std::to_string(result.offset) + ")";
-  }
-  if (document.document_element().empty()) return "the file holds no XML element";
-  if (!root.empty()) return "the file has no " + std::string(root) + " element";
-  return "the file cannot be read as a configuration file";
+  return parse_table_explained(file.bytes, root).reason;
 }
 
 // A row of a file that holds more than blanks; an empty row that is dropped
