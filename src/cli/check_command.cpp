@@ -202,7 +202,7 @@ class Checker {
 
   void check_server_sdo(SdoDirection direction) {
     SdoCopyBuffer copy_buffer;
-    ServerSdoEditor editor(direction, copy_buffer, texts_, messages_);
+    ServerSdoEditor editor(direction, copy_buffer, texts_);
     const ServerSdoKind& kind = editor.kind();
     if (!bytes(kind.object_file)) return;
     editor.open(bytes(files::kParGen), bytes(kind.frame_file), bytes(kind.object_file));

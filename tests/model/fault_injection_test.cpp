@@ -150,7 +150,7 @@ std::vector<SaveCase> save_cases() {
       {"ServerSdoRead", "RInfoCob.xml",
        [](const fs::path& dir) {
          Editors e;
-         ServerSdoEditor editor(SdoDirection::Read, e.copy_buffer, e.texts, e.messages);
+         ServerSdoEditor editor(SdoDirection::Read, e.copy_buffer, e.texts);
          editor.open(kSerialParGen, kReceiveFrames,
                      std::string("<RInfoCob><row NrPdo=\"1\" Index=\"0x2001\" SubIndex=\"1\" Dimension=\"0\" "
                                  "B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\"/></RInfoCob>"));
