@@ -28,17 +28,16 @@
 namespace tessary::cli {
 namespace {
 
-// Records what the editors show; questions are answered No.
-class CollectingMessages : public Messages {
+// The table, node guarding and SDO client editors take the window's Messages
+// for their interactive commands (the questions before a delete or an
+// overwrite, the refusals of a paste), which a check never runs: what opening
+// and checking find comes back as values. There is no user to answer here.
+class NoUser : public Messages {
  public:
-  void error(const std::string& text) override { texts.push_back(text); }
-  void warning(const std::string& text) override { texts.push_back(text); }
-  void information(const std::string& text) override { texts.push_back(text); }
-  bool ask(const std::string& text) override {
-    texts.push_back(text);
-    return false;
-  }
-  std::vector<std::string> texts;
+  void error(const std::string&) override {}
+  void warning(const std::string&) override {}
+  void information(const std::string&) override {}
+  bool ask(const std::string&) override { return false; }
 };
 
 // Why a file an editor found unreadable cannot be read: the system's reason
@@ -175,26 +174,26 @@ class Checker {
   }
 
   void check_receive_frames() {
-    ReceiveFramesEditor editor(row_clipboard_, texts_, messages_);
+    ReceiveFramesEditor editor(row_clipboard_, texts_, no_user_);
     const TableLoad load = editor.open(bytes(files::kParGen), bytes(files::kReceiveFrames));
     check_table_editor(files::kReceiveFrames, editor, load, {});
   }
 
   void check_transmit_frames() {
-    TransmitFramesEditor editor(row_clipboard_, texts_, messages_);
+    TransmitFramesEditor editor(row_clipboard_, texts_, no_user_);
     const TableLoad load = editor.open(bytes(files::kParGen), bytes(files::kTransmitFrames));
     check_table_editor(files::kTransmitFrames, editor, load, {});
   }
 
   void check_transmit_pdos() {
-    TransmitPdosEditor editor(row_clipboard_, texts_, messages_);
+    TransmitPdosEditor editor(row_clipboard_, texts_, no_user_);
     const TableLoad load =
         editor.open(bytes(files::kParGen), bytes(files::kReceiveFrames), bytes(files::kTransmitPdos));
     check_table_editor(files::kTransmitPdos, editor, load, editor.lost_frame_message());
   }
 
   void check_receive_pdos() {
-    ReceivePdosEditor editor(row_clipboard_, texts_, messages_);
+    ReceivePdosEditor editor(row_clipboard_, texts_, no_user_);
     const TableLoad load =
         editor.open(bytes(files::kParGen), bytes(files::kTransmitFrames), bytes(files::kReceivePdos));
     check_table_editor(files::kReceivePdos, editor, load, editor.lost_frame_message());
@@ -217,7 +216,7 @@ class Checker {
   void check_sdo_client() {
     const std::optional<std::string>& file = bytes(files::kSdoClient);
     if (!file) return;
-    SdoClientEditor editor(texts_, messages_);
+    SdoClientEditor editor(texts_, no_user_);
     if (editor.open(file) == TableLoad::Unreadable) {
       add_unreadable(files::kSdoClient, SdoClientEditor::kRoot,
                      "the editor shows the start values and the next OK replaces the file");
@@ -233,7 +232,7 @@ class Checker {
   // with the other file at its opening state, so that every finding names the
   // file it comes from.
   void check_node_guarding() {
-    NodeGuardingEditor editor(texts_, messages_);
+    NodeGuardingEditor editor(texts_, no_user_);
     if (const std::optional<std::string>& nodes = bytes(files::kNodeGuard)) {
       if (editor.open(nodes, std::nullopt).nodes == TableLoad::Unreadable) {
         add_unreadable(files::kNodeGuard, NodeGuardingEditor::kNodesRoot,
@@ -294,7 +293,7 @@ class Checker {
   std::map<std::string, std::optional<std::string>> bytes_;
   std::map<std::string, FileRead> reads_;
   TextTable texts_;
-  CollectingMessages messages_;
+  NoUser no_user_;
   std::vector<std::string> row_clipboard_;
   std::set<std::string> unreadable_;
   std::vector<Finding> findings_;
