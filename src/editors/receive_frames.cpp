@@ -119,7 +119,9 @@ std::optional<RuleBreak> ReceiveFramesEditor::check() const {
       if (count < 1 || count > 223) return fail(row, kTextReceiveFastPacketCountRange);
       if (start + count > 223) return fail(row, kTextReceiveFastPacketEndRange);
     }
-    if (hard_type_ == 1 && !integer_within(t.cell(row, kTimeOut), 0, 100000000)) return fail(row, kTextReceiveTimeOutRange);
+    if (hard_type_ == 1 && !integer_within(t.cell(row, kTimeOut), 0, 100000000)) {
+      return fail(row, kTextReceiveTimeOutRange);
+    }
   }
   return std::nullopt;
 }

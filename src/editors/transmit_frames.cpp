@@ -169,7 +169,9 @@ std::optional<RuleBreak> TransmitFramesEditor::check() const {
     } else if (count < 1 || count > 1485) {
       return fail(row, kTextTransmitTransportCount);
     }
-    if (is_checked(t.cell(row, kOnTimer)) && !integer_within(t.cell(row, kTime), 0, 10000000)) return fail(row, kTextTransmitTimeRange);
+    if (is_checked(t.cell(row, kOnTimer)) && !integer_within(t.cell(row, kTime), 0, 10000000)) {
+      return fail(row, kTextTransmitTimeRange);
+    }
   }
   return std::nullopt;
 }

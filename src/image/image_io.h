@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "image/build_failure.h"
-
 #include "model/integer_text.h"
 #include "model/table_file.h"
 #include "model/xml_util.h"
@@ -29,7 +28,8 @@ class BuildError : public std::runtime_error {
   explicit BuildError(BuildFailure failure)
       : std::runtime_error(format_build_failure(failure)), failure_(std::move(failure)) {}
   // A statement about a whole file, its name as the subject ("has 300 rows; ...").
-  BuildError(std::string_view file, std::string reason) : BuildError(BuildFailure{std::string(file), {}, {}, std::move(reason)}) {}
+  BuildError(std::string_view file, std::string reason)
+      : BuildError(BuildFailure{std::string(file), {}, {}, std::move(reason)}) {}
 
   const BuildFailure& failure() const { return failure_; }
 

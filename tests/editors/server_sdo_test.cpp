@@ -68,10 +68,9 @@ TEST_P(SdoValueRules, CreateReportsTheFirstBrokenRule) {
   const auto& [direction, c] = GetParam();
   ServerSdoEditor& e = editor(direction);
   e.open(kEthernet, kTwoFrames, std::nullopt);
-  const std::optional<std::string> expected =
-      c.broken == Broken::Index      ? std::optional<std::string>("Error!! Index of SDO must be between 0x2000 and 0x5FFF")
-      : c.broken == Broken::SubIndex ? std::optional<std::string>("Error!! SubIndex of SDO must be between 0 and 255")
-                                     : std::nullopt;
+  std::optional<std::string> expected;
+  if (c.broken == Broken::Index) expected = "Error!! Index of SDO must be between 0x2000 and 0x5FFF";
+  if (c.broken == Broken::SubIndex) expected = "Error!! SubIndex of SDO must be between 0 and 255";
   e.select_frame(0);
   e.set_index_text(c.index);
   e.set_sub_index_text(c.sub_index);
