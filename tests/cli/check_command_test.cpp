@@ -227,6 +227,16 @@ TEST_F(CheckCommand, ValueTheImageBuilderRejects) {
   write_file(serial / "ParGen.xml", "<GeneralParameter><Device_Type>0</Device_Type><Baud_CANopen>7</Baud_CANopen>"
                                     "<BaudRateCAN>4</BaudRateCAN></GeneralParameter>");
   EXPECT_EQ(lines(cli::check_configuration(serial)), "ParGen.xml: element \"IDDev_CANopen\" is missing\n");
+  // A statement about a whole file keeps the file as its subject.
+  write_file(serial / "ParGen.xml", "<GeneralParameter><Device_Type>0</Device_Type><Baud_CANopen>7</Baud_CANopen>"
+                                    "<BaudRateCAN>4</BaudRateCAN><IDDev_CANopen>1</IDDev_CANopen>"
+                                    "<Set_Ope_CANopen>0</Set_Ope_CANopen><Net_Start_CANopen>0</Net_Start_CANopen>"
+                                    "<Delay_CANopen>10</Delay_CANopen></GeneralParameter>");
+  std::string empty_rows;
+  for (int i = 0; i < 251; ++i) empty_rows += "<row/>";
+  write_file(serial / "RCobDef.xml", "<Receive_Frames>" + empty_rows + "</Receive_Frames>");
+  EXPECT_EQ(lines(cli::check_configuration(serial)),
+            "RCobDef.xml: RCobDef.xml has 251 rows; the serial device takes at most 250\n");
 }
 
 TEST_F(CheckCommand, DanglingFrameReferences) {
