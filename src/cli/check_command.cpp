@@ -6,8 +6,6 @@
 #include <set>
 #include <string_view>
 
-#include <pugixml.hpp>
-
 #include "model/messages.h"
 #include "editors/communication_settings.h"
 #include "editors/node_guarding.h"
@@ -30,35 +28,23 @@
 namespace tessary::cli {
 namespace {
 
-// Records what the editors show; questions are answered No.
-class CollectingMessages : public Messages {
+// The table, node guarding and SDO client editors take the window's Messages
+// for their interactive commands (the questions before a delete or an
+// overwrite, the refusals of a paste), which a check never runs: what opening
+// and checking find comes back as values. There is no user to answer here.
+class NoUser : public Messages {
  public:
-  void error(const std::string& text) override { texts.push_back(text); }
-  void warning(const std::string& text) override { texts.push_back(text); }
-  void information(const std::string& text) override { texts.push_back(text); }
-  bool ask(const std::string& text) override {
-    texts.push_back(text);
-    return false;
-  }
-  std::vector<std::string> texts;
+  void error(const std::string&) override {}
+  void warning(const std::string&) override {}
+  void information(const std::string&) override {}
+  bool ask(const std::string&) override { return false; }
 };
 
 // Why a file an editor found unreadable cannot be read: the system's reason
 // when it could not even be read, else what is wrong with its bytes.
 std::string unreadable_reason(const FileRead& file, std::string_view root) {
   if (file.unreadable()) return file.reason;
-  const std::string& bytes = file.bytes;
-  if (bytes.empty()) return "the file is empty";
-  pugi::xml_document document;
-  const pugi::xml_parse_result result =
-      document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
-  if (!result) {
-    return std::string("not well-formed XML (") + result.description() + " at byte " +
-           std::to_string(result.offset) + ")";
-  }
-  if (document.document_element().empty()) return "the file holds no XML element";
-  if (!root.empty()) return "the file has no " + std::string(root) + " element";
-  return "the file cannot be read as a configuration file";
+  return parse_table_explained(file.bytes, root).reason;
 }
 
 // A row of a file that holds more than blanks; an empty row that is dropped
@@ -188,26 +174,26 @@ class Checker {
   }
 
   void check_receive_frames() {
-    ReceiveFramesEditor editor(row_clipboard_, texts_, messages_);
+    ReceiveFramesEditor editor(row_clipboard_, texts_, no_user_);
     const TableLoad load = editor.open(bytes(files::kParGen), bytes(files::kReceiveFrames));
     check_table_editor(files::kReceiveFrames, editor, load, {});
   }
 
   void check_transmit_frames() {
-    TransmitFramesEditor editor(row_clipboard_, texts_, messages_);
+    TransmitFramesEditor editor(row_clipboard_, texts_, no_user_);
     const TableLoad load = editor.open(bytes(files::kParGen), bytes(files::kTransmitFrames));
     check_table_editor(files::kTransmitFrames, editor, load, {});
   }
 
   void check_transmit_pdos() {
-    TransmitPdosEditor editor(row_clipboard_, texts_, messages_);
+    TransmitPdosEditor editor(row_clipboard_, texts_, no_user_);
     const TableLoad load =
         editor.open(bytes(files::kParGen), bytes(files::kReceiveFrames), bytes(files::kTransmitPdos));
     check_table_editor(files::kTransmitPdos, editor, load, editor.lost_frame_message());
   }
 
   void check_receive_pdos() {
-    ReceivePdosEditor editor(row_clipboard_, texts_, messages_);
+    ReceivePdosEditor editor(row_clipboard_, texts_, no_user_);
     const TableLoad load =
         editor.open(bytes(files::kParGen), bytes(files::kTransmitFrames), bytes(files::kReceivePdos));
     check_table_editor(files::kReceivePdos, editor, load, editor.lost_frame_message());
@@ -215,7 +201,7 @@ class Checker {
 
   void check_server_sdo(SdoDirection direction) {
     SdoCopyBuffer copy_buffer;
-    ServerSdoEditor editor(direction, copy_buffer, texts_, messages_);
+    ServerSdoEditor editor(direction, copy_buffer, texts_);
     const ServerSdoKind& kind = editor.kind();
     if (!bytes(kind.object_file)) return;
     editor.open(bytes(files::kParGen), bytes(kind.frame_file), bytes(kind.object_file));
@@ -230,7 +216,7 @@ class Checker {
   void check_sdo_client() {
     const std::optional<std::string>& file = bytes(files::kSdoClient);
     if (!file) return;
-    SdoClientEditor editor(texts_, messages_);
+    SdoClientEditor editor(texts_, no_user_);
     if (editor.open(file) == TableLoad::Unreadable) {
       add_unreadable(files::kSdoClient, SdoClientEditor::kRoot,
                      "the editor shows the start values and the next OK replaces the file");
@@ -246,7 +232,7 @@ class Checker {
   // with the other file at its opening state, so that every finding names the
   // file it comes from.
   void check_node_guarding() {
-    NodeGuardingEditor editor(texts_, messages_);
+    NodeGuardingEditor editor(texts_, no_user_);
     if (const std::optional<std::string>& nodes = bytes(files::kNodeGuard)) {
       if (editor.open(nodes, std::nullopt).nodes == TableLoad::Unreadable) {
         add_unreadable(files::kNodeGuard, NodeGuardingEditor::kNodesRoot,
@@ -282,51 +268,32 @@ class Checker {
     }
   }
 
-  // The image builder stops at the first value it rejects; its message starts
-  // with the file's name, then ", row N: " for a row.
+  // The image builder stops at the first value it rejects.
   void check_image() {
     const LoadedConfiguration loaded = load_configuration_bytes(conf_dir_);
     // A file that exists but cannot be read has been reported by its editor.
     if (!loaded.error.empty()) return;
     const ImageBuild build = build_device_image(loaded.files);
     if (build.ok()) return;
-    const std::string& error = build.error;
-    for (std::string_view name : files::kAll) {
-      if (error.compare(0, name.size(), name) != 0 || error.size() == name.size()) continue;
-      const char next = error[name.size()];
-      if (next != ' ' && next != ',' && next != ':') continue;
-      // A file its editor could not read has been reported already.
-      if (unreadable_.count(std::string(name)) != 0) return;
-      std::string_view rest = std::string_view(error).substr(name.size());
-      if (rest.starts_with(", row ")) {
-        std::string_view digits = rest.substr(6);
-        std::size_t length = 0;
-        int row = 0;
-        while (length < digits.size() && length < 9 && digits[length] >= '0' && digits[length] <= '9') {
-          row = row * 10 + (digits[length] - '0');
-          ++length;
-        }
-        if (length > 0 && digits.substr(length).starts_with(": ")) {
-          add(name, row, std::string(digits.substr(length + 2)));
-          return;
-        }
-      }
-      if (rest.starts_with(": ")) {
-        add(name, std::nullopt, std::string(rest.substr(2)));
-      } else {
-        add(name, std::nullopt, error);
-      }
+    const BuildFailure& failure = *build.failure;
+    if (failure.file.empty()) {
+      // Not about one file: about the image as a whole.
+      add(build.ethernet ? kEthernetImageFile : kSerialImageFile, std::nullopt, failure.reason);
       return;
     }
-    // Not about one file: about the image as a whole.
-    add(build.ethernet ? kEthernetImageFile : kSerialImageFile, std::nullopt, error);
+    // A file its editor could not read has been reported already.
+    if (unreadable_.count(failure.file) != 0) return;
+    // A value at fault is told without its place, which the finding names; a
+    // statement about the whole file keeps the file as its subject.
+    const bool names_value = failure.row || failure.attribute;
+    add(failure.file, failure.row, names_value ? build_failure_detail(failure) : format_build_failure(failure));
   }
 
   std::filesystem::path conf_dir_;
   std::map<std::string, std::optional<std::string>> bytes_;
   std::map<std::string, FileRead> reads_;
   TextTable texts_;
-  CollectingMessages messages_;
+  NoUser no_user_;
   std::vector<std::string> row_clipboard_;
   std::set<std::string> unreadable_;
   std::vector<Finding> findings_;

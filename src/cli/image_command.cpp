@@ -28,7 +28,7 @@ int run_image_command(const std::vector<std::string>& args, std::ostream& out, s
   }
   const ImageBuild build = build_device_image(loaded.files);
   if (!build.ok()) {
-    err << "tessary-cli: " << build.error << "\n";
+    err << "tessary-cli: " << build.error() << "\n";
     return 1;
   }
   if (const WriteResult written = write_image_files(conf_dir / "bin", build, file_system); !written) {

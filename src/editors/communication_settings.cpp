@@ -37,29 +37,29 @@ std::string unreadable_settings_message(const TextTable& texts, const std::files
 
 int check_communication_settings(const GeneralParameters& p) {
   const bool ethernet = p.device_type == kEthernetDevice;
-  if (!ethernet && !integer_within(p.time_out_data, 0, 255)) return 464;
-  if (ethernet && !integer_within(p.nmea2000_device_id, 0, 239)) return 465;
-  if (!integer_within(p.id_dev_canopen, 1, 127)) return 466;
-  if (p.net_start_canopen && !integer_within(p.delay_canopen, 0, 255)) return 467;
+  if (!ethernet && !integer_within(p.time_out_data, 0, 255)) return kTextNmea2000TimeOutRange;
+  if (ethernet && !integer_within(p.nmea2000_device_id, 0, 239)) return kTextNmea2000DeviceIdRange;
+  if (!integer_within(p.id_dev_canopen, 1, 127)) return kTextCanopenDeviceIdRange;
+  if (p.net_start_canopen && !integer_within(p.delay_canopen, 0, 255)) return kTextCanopenDelayRange;
   if (p.sdo_client_enable) {
-    if (ethernet && !integer_within(p.sdo_client_to, 0, 100000)) return 469;
-    if (!ethernet && !integer_within(p.sdo_client_to, 0, 60000)) return 468;
+    if (ethernet && !integer_within(p.sdo_client_to, 0, 100000)) return kTextEthernetSdoTimeOutRange;
+    if (!ethernet && !integer_within(p.sdo_client_to, 0, 60000)) return kTextSerialSdoTimeOutRange;
   }
   if (ethernet && p.en_node_guard && p.en_ng_send_state &&
       !integer_within(p.en_ng_send_state_time, 0, 1000000)) {
-    return 470;
+    return kTextNodeGuardSendTimeRange;
   }
-  if (!ethernet && p.sent_tpdo == 0 && !integer_within(p.sent_tpdo_time, 0, 1000000)) return 471;
+  if (!ethernet && p.sent_tpdo == 0 && !integer_within(p.sent_tpdo_time, 0, 1000000)) return kTextTpdoCyclicTimeRange;
   if (ethernet) {
     for (int i = 0; i < 4; ++i) {
-      if (!integer_within(p.eth_ip[static_cast<std::size_t>(i)], 0, 255)) return 472 + i;
+      if (!integer_within(p.eth_ip[static_cast<std::size_t>(i)], 0, 255)) return kTextIpAddressOctetRange + i;
     }
     for (int i = 0; i < 4; ++i) {
-      if (!integer_within(p.eth_sm[static_cast<std::size_t>(i)], 0, 255)) return 476 + i;
+      if (!integer_within(p.eth_sm[static_cast<std::size_t>(i)], 0, 255)) return kTextSubnetMaskOctetRange + i;
     }
     if (p.eth_enable_gat) {
       for (int i = 0; i < 4; ++i) {
-        if (!integer_within(p.eth_gat[static_cast<std::size_t>(i)], 0, 255)) return 480 + i;
+        if (!integer_within(p.eth_gat[static_cast<std::size_t>(i)], 0, 255)) return kTextGatewayOctetRange + i;
       }
     }
   }

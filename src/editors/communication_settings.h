@@ -15,9 +15,22 @@ class TextTable;
 // Texts of the communication settings checks.
 inline constexpr int kTextExitWithoutSaving = 484;
 inline constexpr int kTextSettingsUnreadable = 1454;
+// The rules of the dialog's checks. Each octet of the three addresses has a
+// text of its own, in octet order from the first one named here.
+inline constexpr int kTextNmea2000TimeOutRange = 464;
+inline constexpr int kTextNmea2000DeviceIdRange = 465;
+inline constexpr int kTextCanopenDeviceIdRange = 466;
+inline constexpr int kTextCanopenDelayRange = 467;
+inline constexpr int kTextSerialSdoTimeOutRange = 468;
+inline constexpr int kTextEthernetSdoTimeOutRange = 469;
+inline constexpr int kTextNodeGuardSendTimeRange = 470;
+inline constexpr int kTextTpdoCyclicTimeRange = 471;
+inline constexpr int kTextIpAddressOctetRange = 472;
+inline constexpr int kTextSubnetMaskOctetRange = 476;
+inline constexpr int kTextGatewayOctetRange = 480;
 
 // Before a window drops what the user changed in it: true when nothing changed
-// or the user answers Yes to text 484. Set Communication and the table editors
+// or the user answers Yes to kTextExitWithoutSaving. Set Communication and the table editors
 // ask the same question.
 bool may_discard_changes(bool changed, const TextTable& texts, Messages& messages);
 

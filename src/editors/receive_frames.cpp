@@ -102,24 +102,26 @@ std::optional<RuleBreak> ReceiveFramesEditor::check() const {
   for (int row = 1; row <= t.used_rows(); ++row) {
     if (!is_checked(t.cell(row, kEnable))) continue;
     if (hard_type_ != 0) {
-      if (!integer_within(t.cell(row, kPgn), 0, 0x1FFFF)) return fail(row, 539);
+      if (!integer_within(t.cell(row, kPgn), 0, 0x1FFFF)) return fail(row, kTextReceivePgn17Range);
     } else if (!integer_within(t.cell(row, kPgn), 0, 0xFFFF)) {
-      return fail(row, 538);
+      return fail(row, kTextReceivePgn16Range);
     }
-    if (!integer_within(t.cell(row, kSourceAddress), 0, 255)) return fail(row, 540);
+    if (!integer_within(t.cell(row, kSourceAddress), 0, 255)) return fail(row, kTextReceiveSourceAddressRange);
     const std::int32_t start = integer_or(t.cell(row, kStartByte), -1);
     const std::int32_t count = integer_or(t.cell(row, kNumBytes), -1);
     // A Transport Protocol message carries up to 1785 bytes, a Fast Packet 223.
     if (t.cell(row, kTransportProtocol) == "Y") {
-      if (start < 1 || start > 1785) return fail(row, 541);
-      if (count < 1 || count > 1785) return fail(row, 542);
-      if (start + count > 1785) return fail(row, 543);
+      if (start < 1 || start > 1785) return fail(row, kTextReceiveTransportStartRange);
+      if (count < 1 || count > 1785) return fail(row, kTextReceiveTransportCountRange);
+      if (start + count > 1785) return fail(row, kTextReceiveTransportEndRange);
     } else if (t.cell(row, kFastPacket) == "Y") {
-      if (start < 1 || start > 223) return fail(row, 544);
-      if (count < 1 || count > 223) return fail(row, 545);
-      if (start + count > 223) return fail(row, 546);
+      if (start < 1 || start > 223) return fail(row, kTextReceiveFastPacketStartRange);
+      if (count < 1 || count > 223) return fail(row, kTextReceiveFastPacketCountRange);
+      if (start + count > 223) return fail(row, kTextReceiveFastPacketEndRange);
     }
-    if (hard_type_ == 1 && !integer_within(t.cell(row, kTimeOut), 0, 100000000)) return fail(row, 547);
+    if (hard_type_ == 1 && !integer_within(t.cell(row, kTimeOut), 0, 100000000)) {
+      return fail(row, kTextReceiveTimeOutRange);
+    }
   }
   return std::nullopt;
 }

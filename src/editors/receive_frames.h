@@ -11,6 +11,18 @@
 
 namespace tessary {
 
+// The rules of OK, each told after "Error row N".
+inline constexpr int kTextReceivePgn16Range = 538;
+inline constexpr int kTextReceivePgn17Range = 539;
+inline constexpr int kTextReceiveSourceAddressRange = 540;
+inline constexpr int kTextReceiveTransportStartRange = 541;
+inline constexpr int kTextReceiveTransportCountRange = 542;
+inline constexpr int kTextReceiveTransportEndRange = 543;
+inline constexpr int kTextReceiveFastPacketStartRange = 544;
+inline constexpr int kTextReceiveFastPacketCountRange = 545;
+inline constexpr int kTextReceiveFastPacketEndRange = 546;
+inline constexpr int kTextReceiveTimeOutRange = 547;
+
 // The NMEA 2000 frames the converter receives (RCobDef.xml): the rules of the
 // receive frame editor, without a screen.
 class ReceiveFramesEditor : public TableEditor {

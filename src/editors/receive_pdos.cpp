@@ -104,21 +104,21 @@ std::vector<std::string> ReceivePdosEditor::header_hints() const {
 std::optional<RuleBreak> ReceivePdosEditor::check() const {
   const TableModel& t = table();
   for (int row = 1; row <= t.used_rows(); ++row) {
-    if (!within(t.cell(row, kCobId), 0, 0x7FF)) return fail(row, 1027);
+    if (!within(t.cell(row, kCobId), 0, 0x7FF)) return fail(row, kTextRpdoCobIdRange);
     const std::int32_t dimension = integer_or(t.cell(row, kDimension), -1);
-    if (dimension < 1 || dimension > 8) return fail(row, 1028);
+    if (dimension < 1 || dimension > 8) return fail(row, kTextRpdoDimensionRange);
     const std::string_view frame_text = trim(t.cell(row, kFrame));
-    if (frame_text.empty()) return fail(row, 1029);
+    if (frame_text.empty()) return fail(row, kTextRpdoNoFrame);
     const auto offered = std::find_if(frames_.begin(), frames_.end(),
                                       [&](const OfferedFrame& frame) { return frame.label == frame_text; });
-    if (offered == frames_.end() && !within(frame_text, 0, kDirectFormMax)) return fail(row, 1032);
+    if (offered == frames_.end() && !within(frame_text, 0, kDirectFormMax)) return fail(row, kTextRpdoFrameNotOffered);
     if (!checks_start_and_timeout()) continue;
     const std::int64_t start = integer_or(t.cell(row, kStartByte), -1);
-    if (start < 0) return fail(row, 1035);
+    if (start < 0) return fail(row, kTextRpdoStartInvalid);
     // A bare number names no frame, so there is no size to check against.
-    if (offered != frames_.end() && start + dimension > offered->byte_count) return fail(row, 1036);
+    if (offered != frames_.end() && start + dimension > offered->byte_count) return fail(row, kTextRpdoEndBeyondFrame);
     // The limit is 10^8 ms although the message names 10^9.
-    if (!within(t.cell(row, kTimeOut), 0, 100000000)) return fail(row, 1030);
+    if (!within(t.cell(row, kTimeOut), 0, 100000000)) return fail(row, kTextRpdoTimeOutRange);
   }
   return std::nullopt;
 }

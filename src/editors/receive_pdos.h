@@ -14,6 +14,15 @@
 
 namespace tessary {
 
+// The rules of OK, each told after "Error in row N".
+inline constexpr int kTextRpdoCobIdRange = 1027;
+inline constexpr int kTextRpdoDimensionRange = 1028;
+inline constexpr int kTextRpdoNoFrame = 1029;
+inline constexpr int kTextRpdoTimeOutRange = 1030;
+inline constexpr int kTextRpdoFrameNotOffered = 1032;
+inline constexpr int kTextRpdoStartInvalid = 1035;
+inline constexpr int kTextRpdoEndBeyondFrame = 1036;
+
 // The receive PDOs (pdoJ1939.xml): each row writes the bytes of a received
 // CANopen PDO into an NMEA 2000 frame the converter sends. The frame column
 // offers the enabled rows of the transmit frame file, read again at every

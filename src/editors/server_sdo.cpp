@@ -15,10 +15,12 @@
 namespace tessary {
 namespace {
 
-constexpr ServerSdoKind kReadKind{SdoDirection::Read, "RCobDef.xml", "RInfoCob.xml", "RInfoCob", 703, 704,
-                                  738, 739, 740};
-constexpr ServerSdoKind kWriteKind{SdoDirection::Write, "TCobDef.xml", "TInfoCob.xml", "DefineSDOServerTraJ1939",
-                                   803, 804, 840, 841, 842};
+constexpr ServerSdoKind kReadKind{SdoDirection::Read,    "RCobDef.xml",         "RInfoCob.xml",
+                                  "RInfoCob",            kTextReadHeadingSerial, kTextReadHeadingEthernet,
+                                  kTextReadBadIndex,     kTextReadBadSubIndex,   kTextReadPairUsed};
+constexpr ServerSdoKind kWriteKind{SdoDirection::Write,    "TCobDef.xml",           "TInfoCob.xml",
+                                   "DefineSDOServerTraJ1939", kTextWriteHeadingSerial, kTextWriteHeadingEthernet,
+                                   kTextWriteBadIndex,     kTextWriteBadSubIndex,   kTextWritePairUsed};
 
 constexpr std::int32_t kFirstIndex = 0x2000;
 constexpr std::int32_t kLastIndex = 0x5FFF;
@@ -30,26 +32,14 @@ constexpr int kMostOfferedBytes = 1785;
 
 constexpr const char* kByteAttributes[] = {"B1", "B2", "B3", "B4"};
 
-constexpr int kTextBytesNotInFrame = 1457;
-// What open found in the files; the counted ones in the singular and the plural.
-constexpr int kTextObjectsUnreadable = 1475;
-constexpr int kTextDamagedRow = 1476;
-constexpr int kTextDamagedRows = 1477;
-constexpr int kTextDroppedObject = 1478;
-constexpr int kTextDroppedObjects = 1479;
-constexpr int kTextDroppedFrameRow = 1480;
-constexpr int kTextDroppedFrameRows = 1481;
-constexpr int kTextFrameFileUnreadable = 1496;
-
 }  // namespace
 
 const ServerSdoKind& server_sdo_kind(SdoDirection direction) {
   return direction == SdoDirection::Read ? kReadKind : kWriteKind;
 }
 
-ServerSdoEditor::ServerSdoEditor(SdoDirection direction, SdoCopyBuffer& copy_buffer, const TextTable& texts,
-                                 Messages& messages)
-    : kind_(server_sdo_kind(direction)), copy_buffer_(copy_buffer), texts_(texts), messages_(messages) {}
+ServerSdoEditor::ServerSdoEditor(SdoDirection direction, SdoCopyBuffer& copy_buffer, const TextTable& texts)
+    : kind_(server_sdo_kind(direction)), copy_buffer_(copy_buffer), texts_(texts) {}
 
 ServerSdoOpenReport ServerSdoEditor::open_files(const std::filesystem::path& par_gen,
                                                 const std::filesystem::path& frame_file,
@@ -166,10 +156,10 @@ std::vector<ServerSdoEditor::Notice> ServerSdoEditor::notices() const {
   std::vector<Notice> notices;
   const std::string object_file = kind_.object_file;
   if (report_.objects == TableLoad::Unreadable) {
-    notices.push_back({true, with_values(texts_[kTextObjectsUnreadable], {object_file})});
+    notices.push_back({true, with_values(texts_[kTextSdoObjectsUnreadable], {object_file})});
   }
   if (!report_.damaged_rows.empty()) {
-    const int text = report_.damaged_rows.size() == 1 ? kTextDamagedRow : kTextDamagedRows;
+    const int text = report_.damaged_rows.size() == 1 ? kTextSdoDamagedRow : kTextSdoDamagedRows;
     notices.push_back({true, with_values(texts_[text], {object_file, number_list(report_.damaged_rows)})});
   }
   if (report_.dropped_objects > 0) {
@@ -178,12 +168,12 @@ std::vector<ServerSdoEditor::Notice> ServerSdoEditor::notices() const {
     std::string frame_rows;
     if (report_.frames == TableLoad::Unreadable) {
       // No frame is listed at all: the rows were not disabled or deleted.
-      frame_rows = with_values(texts_[kTextFrameFileUnreadable], {kind_.frame_file});
+      frame_rows = with_values(texts_[kTextSdoFrameFileUnreadable], {kind_.frame_file});
     } else if (!report_.dropped_frame_rows.empty()) {
-      const int text = report_.dropped_frame_rows.size() == 1 ? kTextDroppedFrameRow : kTextDroppedFrameRows;
+      const int text = report_.dropped_frame_rows.size() == 1 ? kTextSdoDroppedFrameRow : kTextSdoDroppedFrameRows;
       frame_rows = with_values(texts_[text], {number_list(report_.dropped_frame_rows), kind_.frame_file});
     }
-    const int text = report_.dropped_objects == 1 ? kTextDroppedObject : kTextDroppedObjects;
+    const int text = report_.dropped_objects == 1 ? kTextSdoDroppedObject : kTextSdoDroppedObjects;
     notices.push_back(
         {false, with_values(texts_[text], {object_file, frame_rows, std::to_string(report_.dropped_objects)})});
   }
@@ -196,12 +186,12 @@ std::vector<std::string> ServerSdoEditor::open_notices() const {
   return texts;
 }
 
-void ServerSdoEditor::show_open_notices() const {
+void ServerSdoEditor::show_open_notices(Messages& messages) const {
   for (const Notice& notice : notices()) {
     if (notice.damage) {
-      messages_.error(notice.text);
+      messages.error(notice.text);
     } else {
-      messages_.information(notice.text);
+      messages.information(notice.text);
     }
   }
 }
@@ -313,23 +303,24 @@ bool ServerSdoEditor::pair_in_use(std::int32_t index, std::int32_t sub_index, in
   return false;
 }
 
-bool ServerSdoEditor::fields_valid(int object_position, int frame_position) const {
+std::optional<std::string> ServerSdoEditor::broken_field_rule(int object_position, int frame_position) const {
   const std::int32_t index = integer_or(fields_.index, -1);
-  if (index < kFirstIndex || index > kLastIndex) {
-    messages_.error(texts_[kind_.text_bad_index]);
-    return false;
-  }
+  if (index < kFirstIndex || index > kLastIndex) return texts_[kind_.text_bad_index];
   const std::int32_t sub_index = integer_or(fields_.sub_index, -1);
-  if (sub_index < 0 || sub_index > kLastSubIndex) {
-    messages_.error(texts_[kind_.text_bad_sub_index]);
-    return false;
-  }
-  if (pair_in_use(index, sub_index, object_position, frame_position)) {
-    messages_.error(texts_[kind_.text_pair_used]);
-    return false;
-  }
-  return true;
+  if (sub_index < 0 || sub_index > kLastSubIndex) return texts_[kind_.text_bad_sub_index];
+  if (pair_in_use(index, sub_index, object_position, frame_position)) return texts_[kind_.text_pair_used];
+  return std::nullopt;
 }
+
+namespace {
+
+// Shows the rule the fields break; true when they break none.
+bool fields_pass(const std::optional<std::string>& broken, Messages& messages) {
+  if (broken) messages.error(*broken);
+  return !broken;
+}
+
+}  // namespace
 
 SdoObject ServerSdoEditor::object_from_fields() const {
   SdoObject object;
@@ -341,17 +332,17 @@ SdoObject ServerSdoEditor::object_from_fields() const {
   return object;
 }
 
-bool ServerSdoEditor::create() {
-  if (selected_frame_ < 0 || !fields_valid(-1, -1)) return false;
+bool ServerSdoEditor::create(Messages& messages) {
+  if (selected_frame_ < 0 || !fields_pass(broken_field_rule(-1, -1), messages)) return false;
   frames_[static_cast<std::size_t>(selected_frame_)].objects.push_back(object_from_fields());
   selected_object_ = -1;  // the refilled object list has no selection; the fields keep their texts
   return true;
 }
 
-bool ServerSdoEditor::modify() {
+bool ServerSdoEditor::modify(Messages& messages) {
   if (selected_frame_ < 0 || selected_object_ < 0) return false;
   // The object may keep its own index and sub-index.
-  if (!fields_valid(selected_object_, selected_frame_)) return false;
+  if (!fields_pass(broken_field_rule(selected_object_, selected_frame_), messages)) return false;
   frames_[static_cast<std::size_t>(selected_frame_)].objects[static_cast<std::size_t>(selected_object_)] =
       object_from_fields();
   selected_object_ = -1;
@@ -374,7 +365,7 @@ bool ServerSdoEditor::copy() {
   return true;
 }
 
-void ServerSdoEditor::paste() {
+void ServerSdoEditor::paste(Messages& messages) {
   // Only the fields change, without checks; Create or Modify stores them. The
   // enabling of the byte lists follows the next size pick or selection.
   fields_.index = copy_buffer_.index;
@@ -395,7 +386,7 @@ void ServerSdoEditor::paste() {
     byte = 0;
   }
   if (missing.empty()) return;
-  messages_.warning(with_values(texts_[kTextBytesNotInFrame], {number_list(missing), std::to_string(offered)}));
+  messages.warning(with_values(texts_[kTextSdoBytesNotInFrame], {number_list(missing), std::to_string(offered)}));
 }
 
 std::string ServerSdoEditor::file_text() const {

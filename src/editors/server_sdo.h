@@ -36,6 +36,29 @@ struct ServerSdoKind {
 };
 const ServerSdoKind& server_sdo_kind(SdoDirection direction);
 
+// The texts of the read and the write editor's frame list headings and refusals.
+inline constexpr int kTextReadHeadingSerial = 703;
+inline constexpr int kTextReadHeadingEthernet = 704;
+inline constexpr int kTextReadBadIndex = 738;
+inline constexpr int kTextReadBadSubIndex = 739;
+inline constexpr int kTextReadPairUsed = 740;
+inline constexpr int kTextWriteHeadingSerial = 803;
+inline constexpr int kTextWriteHeadingEthernet = 804;
+inline constexpr int kTextWriteBadIndex = 840;
+inline constexpr int kTextWriteBadSubIndex = 841;
+inline constexpr int kTextWritePairUsed = 842;
+// Paste: frame bytes of the copied object that the selected frame does not have.
+inline constexpr int kTextSdoBytesNotInFrame = 1457;
+// What an opening found in the files; the counted ones in the singular and the plural.
+inline constexpr int kTextSdoObjectsUnreadable = 1475;
+inline constexpr int kTextSdoDamagedRow = 1476;
+inline constexpr int kTextSdoDamagedRows = 1477;
+inline constexpr int kTextSdoDroppedObject = 1478;
+inline constexpr int kTextSdoDroppedObjects = 1479;
+inline constexpr int kTextSdoDroppedFrameRow = 1480;
+inline constexpr int kTextSdoDroppedFrameRows = 1481;
+inline constexpr int kTextSdoFrameFileUnreadable = 1496;
+
 // Size codes as stored in the files: the item position of the size list.
 inline constexpr int kSdoSize4Bytes = 0;
 inline constexpr int kSdoSize2Bytes = 1;
@@ -102,7 +125,7 @@ struct ServerSdoOpenReport {
 
 class ServerSdoEditor {
  public:
-  ServerSdoEditor(SdoDirection direction, SdoCopyBuffer& copy_buffer, const TextTable& texts, Messages& messages);
+  ServerSdoEditor(SdoDirection direction, SdoCopyBuffer& copy_buffer, const TextTable& texts);
 
   const ServerSdoKind& kind() const { return kind_; }
   SdoDirection direction() const { return kind_.direction; }
@@ -119,7 +142,7 @@ class ServerSdoEditor {
   // file and objects left out because their frame is gone. Empty when all is well.
   std::vector<std::string> open_notices() const;
   // Shows them, the damage as errors and the left-out objects as information.
-  void show_open_notices() const;
+  void show_open_notices(Messages& messages) const;
   const ServerSdoOpenReport& open_report() const { return report_; }
 
   int hard_type() const { return hard_type_; }
@@ -157,15 +180,21 @@ class ServerSdoEditor {
 
   // The object commands. Create, Modify and Delete return true when the objects
   // changed, Copy when it filled the copy buffer; Paste only fills the edit
-  // group. A broken rule is shown and changes nothing; without the selection a
-  // command needs, it does nothing. After a change no object is selected and
-  // the edit group keeps its content. Paste sets to "None" the byte lists whose
-  // copied frame byte the selected frame does not have, and says which.
-  bool create();
-  bool modify();
+  // group. A broken rule is shown as an error and changes nothing; without the
+  // selection a command needs, it does nothing. After a change no object is
+  // selected and the edit group keeps its content. Paste sets to "None" the byte
+  // lists whose copied frame byte the selected frame does not have, and warns
+  // which.
+  bool create(Messages& messages);
+  bool modify(Messages& messages);
   bool remove();
   bool copy();
-  void paste();
+  void paste(Messages& messages);
+
+  // The rule the edit group breaks for the object at object_position of
+  // frame_position (-1, -1 for a new object), as the text the user is shown;
+  // nothing when the fields are valid.
+  std::optional<std::string> broken_field_rule(int object_position, int frame_position) const;
 
   // True when an object other than object_position of frame_position has this
   // index and sub-index by value.
@@ -189,13 +218,11 @@ class ServerSdoEditor {
   void clear_fields();
   void show_object(const SdoObject& object);
   void apply_size_enabling();
-  bool fields_valid(int object_position, int frame_position) const;
   SdoObject object_from_fields() const;
 
   const ServerSdoKind& kind_;
   SdoCopyBuffer& copy_buffer_;
   const TextTable& texts_;
-  Messages& messages_;
 
   int hard_type_ = 0;
   std::vector<SdoFrame> frames_;

@@ -108,7 +108,7 @@ ServerSdoDialog::ServerSdoDialog(SdoDirection direction, AppState& state, Messag
     : QDialog(parent),
       state_(state),
       messages_(messages),
-      editor_(direction, state.sdo_copy.of(direction), state.texts, messages),
+      editor_(direction, state.sdo_copy.of(direction), state.texts),
       texts_(texts_of(direction)) {
   setObjectName(direction == SdoDirection::Read ? "FDefine_Server_SDO_Read" : "FDefine_Server_SDO_Write");
   setFixedSize(kWidth, kHeight);
@@ -271,7 +271,7 @@ void ServerSdoDialog::FormShow() {
   }
   // What the opening lost shows over the dialog, once the event loop has drawn it.
   QTimer::singleShot(0, this, [this] {
-    if (isVisible()) editor_.show_open_notices();
+    if (isVisible()) editor_.show_open_notices(messages_);
   });
 }
 
@@ -340,11 +340,11 @@ void ServerSdoDialog::Btn_Click(QPushButton* sender) {
       std::find(object_buttons_.begin(), object_buttons_.end(), sender) - object_buttons_.begin());
   bool objects_changed = false;
   switch (command) {
-    case 0: objects_changed = editor_.create(); break;
-    case 1: objects_changed = editor_.modify(); break;
+    case 0: objects_changed = editor_.create(messages_); break;
+    case 1: objects_changed = editor_.modify(messages_); break;
     case 2: objects_changed = editor_.remove(); break;
     case 3: editor_.copy(); break;
-    case 4: editor_.paste(); break;
+    case 4: editor_.paste(messages_); break;
     default: return;
   }
   if (objects_changed) Aggiorna_Lista_SDOs();

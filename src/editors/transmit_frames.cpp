@@ -152,24 +152,26 @@ std::optional<RuleBreak> TransmitFramesEditor::check() const {
   for (int row = 1; row <= t.used_rows(); ++row) {
     if (!is_checked(t.cell(row, kEnable))) continue;
     if (hard_type_ != 0) {
-      if (!integer_within(t.cell(row, kPgn), 0, 0x1FFFF)) return fail(row, 637);
+      if (!integer_within(t.cell(row, kPgn), 0, 0x1FFFF)) return fail(row, kTextTransmitPgn17Range);
     } else if (!integer_within(t.cell(row, kPgn), 0, 0xFFFF)) {
-      return fail(row, 636);
+      return fail(row, kTextTransmitPgn16Range);
     }
-    if (!integer_within(t.cell(row, kSourceAddress), 0, 255)) return fail(row, 638);
+    if (!integer_within(t.cell(row, kSourceAddress), 0, 255)) return fail(row, kTextTransmitSourceAddressRange);
     const std::string_view protocol = trim(t.cell(row, kProtocol));
-    if (protocol.empty()) return fail(row, 647);
+    if (protocol.empty()) return fail(row, kTextTransmitNoProtocol);
     // A single frame carries 8 bytes; Fast Packet and Transport Protocol have
     // the limits of the converter's transmit buffers.
     const std::int32_t count = integer_or(t.cell(row, kNumBytes), -1);
     if (protocol == kProtocolNone) {
-      if (count != 8) return fail(row, 648);
+      if (count != 8) return fail(row, kTextTransmitSingleFrameCount);
     } else if (protocol == kProtocolFastPacket) {
-      if (count < 1 || count > 233) return fail(row, 649);
+      if (count < 1 || count > 233) return fail(row, kTextTransmitFastPacketCount);
     } else if (count < 1 || count > 1485) {
-      return fail(row, 650);
+      return fail(row, kTextTransmitTransportCount);
     }
-    if (is_checked(t.cell(row, kOnTimer)) && !integer_within(t.cell(row, kTime), 0, 10000000)) return fail(row, 639);
+    if (is_checked(t.cell(row, kOnTimer)) && !integer_within(t.cell(row, kTime), 0, 10000000)) {
+      return fail(row, kTextTransmitTimeRange);
+    }
   }
   return std::nullopt;
 }

@@ -11,6 +11,16 @@
 
 namespace tessary {
 
+// The rules of OK, each told after "Error row N".
+inline constexpr int kTextTransmitPgn16Range = 636;
+inline constexpr int kTextTransmitPgn17Range = 637;
+inline constexpr int kTextTransmitSourceAddressRange = 638;
+inline constexpr int kTextTransmitTimeRange = 639;
+inline constexpr int kTextTransmitNoProtocol = 647;
+inline constexpr int kTextTransmitSingleFrameCount = 648;
+inline constexpr int kTextTransmitFastPacketCount = 649;
+inline constexpr int kTextTransmitTransportCount = 650;
+
 // The NMEA 2000 frames the converter sends (TCobDef.xml): the rules of the
 // transmit frame editor, without a screen. Besides the checks of OK it keeps
 // the read-only Start Byte column up to date: the enabled frames fill the

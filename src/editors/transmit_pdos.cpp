@@ -93,21 +93,21 @@ std::vector<std::string> TransmitPdosEditor::header_hints() const {
 std::optional<RuleBreak> TransmitPdosEditor::check() const {
   const TableModel& t = table();
   for (int row = 1; row <= t.used_rows(); ++row) {
-    if (!integer_within(t.cell(row, kCobId), 0, 0x7FF)) return fail(row, 935);
+    if (!integer_within(t.cell(row, kCobId), 0, 0x7FF)) return fail(row, kTextTpdoCobIdRange);
     const std::int32_t dimension = integer_or(t.cell(row, kDimension), -1);
-    if (dimension < 1 || dimension > 8) return fail(row, 936);
+    if (dimension < 1 || dimension > 8) return fail(row, kTextTpdoDimensionRange);
     const std::string& frame_cell = t.cell(row, kFrame);
-    if (trim(frame_cell).empty()) return fail(row, 937);
+    if (trim(frame_cell).empty()) return fail(row, kTextTpdoNoFrame);
     const std::int32_t number = label_frame_number(frame_cell, -1);
     const int position = number >= 1 ? find_frame(number) : -1;
-    if (position < 0) return fail(row, 938);
+    if (position < 0) return fail(row, kTextTpdoFrameNotOffered);
     // The PDO's bytes must lie within the bytes the receive frame keeps.
     const std::int64_t frame_bytes = frames_[static_cast<std::size_t>(position)].byte_count;
     const std::int64_t start = integer_or(t.cell(row, kStart), -1);
-    if (start < 1 || start > frame_bytes) return fail(row, 939, std::to_string(frame_bytes));
-    if (start + dimension - 1 > frame_bytes) return fail(row, 940);
+    if (start < 1 || start > frame_bytes) return fail(row, kTextTpdoStartRange, std::to_string(frame_bytes));
+    if (start + dimension - 1 > frame_bytes) return fail(row, kTextTpdoEndBeyondFrame);
     if (to_upper_ascii(t.cell(row, kOnTimer)) == "Y" && !integer_within(t.cell(row, kTime), 1, 100000000)) {
-      return fail(row, 941);
+      return fail(row, kTextTpdoTimeRange);
     }
   }
   return std::nullopt;

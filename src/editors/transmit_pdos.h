@@ -14,6 +14,15 @@
 
 namespace tessary {
 
+// The rules of OK, each told after "Error in row N".
+inline constexpr int kTextTpdoCobIdRange = 935;
+inline constexpr int kTextTpdoDimensionRange = 936;
+inline constexpr int kTextTpdoNoFrame = 937;
+inline constexpr int kTextTpdoFrameNotOffered = 938;
+inline constexpr int kTextTpdoStartRange = 939;  // followed by the frame's byte count
+inline constexpr int kTextTpdoEndBeyondFrame = 940;
+inline constexpr int kTextTpdoTimeRange = 941;
+
 // The transmit PDOs (TpdoJ1939.xml): each row copies bytes of a received NMEA
 // 2000 frame into a CANopen PDO. The frame column offers the enabled rows of the
 // receive frame file, read again at every opening; a row stores only the frame's

@@ -7,7 +7,6 @@
 #include "model/configuration_files.h"
 #include "model/integer_text.h"
 #include "model/table_file.h"
-#include "model/xml_util.h"
 
 namespace tessary::eds {
 namespace {
@@ -43,11 +42,12 @@ std::int32_t required_integer(const TableRow& attributes, std::string_view name,
 // silently drop its objects.
 TableRows rows_of(const std::optional<std::string>& bytes, std::string_view file, std::string_view root_name) {
   if (!bytes) return {};
-  pugi::xml_document document;
-  if (!parse_xml(document, *bytes)) throw EdsError(damaged_table_message(file) + ".");
-  const pugi::xml_node root = find_table_root(document, root_name);
-  if (!root) throw EdsError(std::string(file) + " has no " + std::string(root_name) + " element.");
-  return table_rows(root);
+  TableParse parsed = parse_table_explained(*bytes, root_name);
+  if (parsed.fault == TableParse::Fault::NoRoot) {
+    throw EdsError(std::string(file) + " has no " + std::string(root_name) + " element.");
+  }
+  if (!parsed.ok()) throw EdsError(damaged_table_message(file) + ".");
+  return std::move(parsed.rows);
 }
 
 std::vector<PdoEntry> load_pdo_table(const std::optional<std::string>& bytes, std::string_view file) {

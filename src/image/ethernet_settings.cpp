@@ -61,7 +61,7 @@ DeviceSettings read_device_settings(const std::optional<std::string>& par_gen, S
   DeviceSettings settings;
   if (!par_gen) return settings;
   const std::optional<ParGenElements> elements = ParGenElements::parse(*par_gen);
-  if (!elements) throw BuildError(std::string(files::kParGen) + " is not a readable configuration file");
+  if (!elements) throw BuildError(files::kParGen, std::string(kDamagedTableReason));
 
   auto number = [&](const char* name, std::int32_t fallback) {
     const std::optional<std::string> text = elements->text(name);

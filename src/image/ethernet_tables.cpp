@@ -26,8 +26,8 @@ class Table {
   // The next record, zero-filled.
   std::uint8_t* next() {
     if (count_ == span_.capacity) {
-      throw BuildError(std::string(file_) + " holds more " + std::string(what_) +
-                       " than the Ethernet device takes (" + std::to_string(span_.capacity) + ")");
+      throw BuildError(file_, "holds more " + std::string(what_) + " than the Ethernet device takes (" +
+                                  std::to_string(span_.capacity) + ")");
     }
     return &image_[span_.offset + kRecordSize * count_++];
   }
@@ -61,8 +61,8 @@ bool row_enabled(const RowReader& row) { return enable_flag_on(row.find("Enable"
 
 void check_row_map_capacity(const TableDocument& rows, TableSpan span) {
   if (rows.size() > span.capacity) {
-    throw BuildError(std::string(rows.file()) + " has " + std::to_string(rows.size()) +
-                     " rows; the Ethernet device takes at most " + std::to_string(span.capacity));
+    throw BuildError(rows.file(), "has " + std::to_string(rows.size()) + " rows; the Ethernet device takes at most " +
+                                      std::to_string(span.capacity));
   }
 }
 
@@ -251,7 +251,7 @@ void read_guarded_nodes(const std::optional<std::string>& bytes, std::vector<std
   Table table(image, kGuardedNodeTable, file, "guarded nodes");
   if (bytes) {
     const TableDocument rows(bytes, file, "Node_Guarding");
-    if (!rows.has_root()) throw BuildError(std::string(file) + " has no Node_Guarding element");
+    if (!rows.has_root()) throw BuildError(file, "has no Node_Guarding element");
     for (std::size_t r = 0; r < rows.size(); ++r) {
       const RowReader row(rows, r);
       std::uint8_t* record = table.next();

@@ -44,7 +44,7 @@ ImageBuild build_device_image(const ConfigurationBytes& files) {
   try {
     build.image = build.ethernet ? image::build_ethernet_image(files) : image::build_serial_image(files);
   } catch (const image::BuildError& error) {
-    build.error = error.what();
+    build.failure = error.failure();
     build.image.clear();
   }
   return build;
@@ -52,7 +52,7 @@ ImageBuild build_device_image(const ConfigurationBytes& files) {
 
 WriteResult write_image_files(const std::filesystem::path& image_dir, const ImageBuild& build,
                               const FileSystem& file_system) {
-  if (!build.ok()) return {false, build.error};
+  if (!build.ok()) return {false, build.error()};
   std::error_code error;
   std::filesystem::create_directories(image_dir, error);
   if (error) return {false, "Cannot create the folder " + path_utf8(image_dir) + ": " + error.message()};

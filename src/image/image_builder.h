@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image/build_failure.h"
 #include "model/file_io.h"
 
 namespace tessary {
@@ -44,9 +45,11 @@ bool is_ethernet_device(const std::optional<std::string>& par_gen);
 
 struct ImageBuild {
   bool ethernet = false;
-  std::vector<std::uint8_t> image;  // bank_K.bin for the Ethernet device, else bank.bin
-  std::string error;                // why the build stopped; empty on success
-  bool ok() const { return error.empty(); }
+  std::vector<std::uint8_t> image;      // bank_K.bin for the Ethernet device, else bank.bin
+  std::optional<BuildFailure> failure;  // why the build stopped; nothing on success
+  bool ok() const { return !failure; }
+  // The message of the failure; empty on success.
+  std::string error() const { return failure ? format_build_failure(*failure) : std::string(); }
 };
 
 // Builds the image of the configuration's device kind. Never writes past a

@@ -11,8 +11,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "image/build_failure.h"
 #include "model/integer_text.h"
 #include "model/table_file.h"
 #include "model/xml_util.h"
@@ -20,10 +22,19 @@
 
 namespace tessary::image {
 
-// Ends a build; the message names the file, row and value at fault.
+// Ends a build; carries the file, row and value at fault.
 class BuildError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit BuildError(BuildFailure failure)
+      : std::runtime_error(format_build_failure(failure)), failure_(std::move(failure)) {}
+  // A statement about a whole file, its name as the subject ("has 300 rows; ...").
+  BuildError(std::string_view file, std::string reason)
+      : BuildError(BuildFailure{std::string(file), {}, {}, std::move(reason)}) {}
+
+  const BuildFailure& failure() const { return failure_; }
+
+ private:
+  BuildFailure failure_;
 };
 
 inline void put_u8(std::uint8_t* at, std::uint32_t value) { at[0] = static_cast<std::uint8_t>(value); }
@@ -67,7 +78,7 @@ class TableDocument {
       : file_(file) {
     if (!bytes) return;
     if (!parse_xml(*document_, *bytes)) {
-      throw BuildError(damaged_table_message(file));
+      throw BuildError(file, std::string(kDamagedTableReason));
     }
     root_ = find_table_root(*document_, root_name);
     for (const pugi::xml_node row : root_.children()) {
@@ -137,8 +148,7 @@ class RowReader {
   }
 
   [[noreturn]] void fail(const char* name, const std::string& what) const {
-    throw BuildError(std::string(file_) + ", row " + std::to_string(row_number_) + ": attribute \"" + name +
-                     "\" " + what);
+    throw BuildError(BuildFailure{std::string(file_), static_cast<int>(row_number_), name, what});
   }
 
  private:

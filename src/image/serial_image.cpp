@@ -30,8 +30,8 @@ struct ReceiveSection {
 ReceiveSection write_receive_frames(ByteWriter& out, const TableDocument& rows) {
   const std::string_view file = rows.file();
   if (rows.size() > kSerialMaxReceiveRows) {
-    throw BuildError(std::string(file) + " has " + std::to_string(rows.size()) +
-                     " rows; the serial device takes at most " + std::to_string(kSerialMaxReceiveRows));
+    throw BuildError(file, "has " + std::to_string(rows.size()) + " rows; the serial device takes at most " +
+                               std::to_string(kSerialMaxReceiveRows));
   }
   ReceiveSection section;
   std::uint32_t data_offset = 0;
@@ -156,13 +156,13 @@ struct RowCounts {
 bool write_settings(ByteWriter& out, const std::string& bytes, const RowCounts& counts) {
   const std::string_view file = files::kParGen;
   const std::optional<ParGenElements> settings = ParGenElements::parse(bytes);
-  if (!settings) throw BuildError(std::string(file) + " is not a readable configuration file");
+  if (!settings) throw BuildError(file, std::string(kDamagedTableReason));
   auto strict = [&](const char* name) {
     const std::optional<std::string> text = settings->text(name);
-    if (!text) throw BuildError(std::string(file) + ": element \"" + name + "\" is missing");
+    if (!text) throw BuildError(BuildFailure{std::string(file), {}, name, "is missing"});
     const std::optional<std::int32_t> value = parse_integer(*text);
     if (!value) {
-      throw BuildError(std::string(file) + ": element \"" + name + "\" is not a number (\"" + *text + "\")");
+      throw BuildError(BuildFailure{std::string(file), {}, name, "is not a number (\"" + *text + "\")"});
     }
     return u32(*value);
   };
@@ -240,8 +240,9 @@ std::vector<std::uint8_t> build_serial_image(const ConfigurationBytes& files) {
   for (const std::uint32_t key : receive.keys) out.u32(key);
 
   if (image.size() > kSerialMaxImageSize) {
-    throw BuildError("the serial image would be " + std::to_string(image.size()) +
-                     " bytes; the serial device takes at most " + std::to_string(kSerialMaxImageSize));
+    // About the image as a whole: no file.
+    throw BuildError({}, "the serial image would be " + std::to_string(image.size()) +
+                             " bytes; the serial device takes at most " + std::to_string(kSerialMaxImageSize));
   }
   for (std::size_t i = 0; i < header.size(); ++i) put_u32(&image[i * 4], header[i]);
   return image;

@@ -30,12 +30,32 @@ pugi::xml_node find_table_root(const pugi::xml_document& document, std::string_v
   return {};
 }
 
-std::optional<TableRows> parse_table(std::string_view bytes, std::string_view root_name) {
+TableParse parse_table_explained(std::string_view bytes, std::string_view root_name) {
+  using Fault = TableParse::Fault;
+  if (bytes.empty()) return {Fault::Empty, {}, "the file is empty"};
   pugi::xml_document document;
-  if (!parse_xml(document, bytes)) return std::nullopt;
+  const pugi::xml_parse_result result =
+      document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+  if (!result) {
+    return {Fault::NotWellFormed, {},
+            std::string("not well-formed XML (") + result.description() + " at byte " + std::to_string(result.offset) +
+                ")"};
+  }
+  if (document.document_element().empty()) return {Fault::NoElement, {}, "the file holds no XML element"};
   const pugi::xml_node root = find_table_root(document, root_name);
-  if (!root) return std::nullopt;
-  return table_rows(root);
+  if (!root) {
+    // Without a name the first top-level node is the root, and it is there.
+    const std::string what = root_name.empty() ? "the file cannot be read as a configuration file"
+                                               : "the file has no " + std::string(root_name) + " element";
+    return {Fault::NoRoot, {}, what};
+  }
+  return {Fault::None, table_rows(root), {}};
+}
+
+std::optional<TableRows> parse_table(std::string_view bytes, std::string_view root_name) {
+  TableParse parsed = parse_table_explained(bytes, root_name);
+  if (!parsed.ok()) return std::nullopt;
+  return std::move(parsed.rows);
 }
 
 TableRows table_rows(pugi::xml_node root) {
@@ -51,7 +71,7 @@ TableRows table_rows(pugi::xml_node root) {
 }
 
 std::string damaged_table_message(std::string_view file) {
-  return std::string(file) + " is not a readable configuration file";
+  return std::string(file) + " " + std::string(kDamagedTableReason);
 }
 
 std::optional<TableRows> read_table_file(const std::filesystem::path& path,

@@ -54,8 +54,28 @@ TableRows table_rows(pugi::xml_node root);
 
 // The refusal of the image builder and the EDS writer for a table file that is
 // there but not well-formed XML with a root element: a damaged file is never
-// taken for a missing one.
+// taken for a missing one. The reason follows the file's name.
+inline constexpr std::string_view kDamagedTableReason = "is not a readable configuration file";
 std::string damaged_table_message(std::string_view file);
+
+// What reading a table file's bytes gave: its rows, or why there are none.
+struct TableParse {
+  enum class Fault {
+    None,
+    Empty,          // no bytes at all
+    NotWellFormed,  // pugixml's description and the byte offset are in the reason
+    NoElement,      // well-formed, but no element (pugixml mostly reports that as not well-formed)
+    NoRoot,         // the named root element is not at the top level
+  };
+  Fault fault = Fault::None;
+  TableRows rows;      // empty unless fault is None
+  std::string reason;  // e.g. "the file is empty"; empty when fault is None
+
+  bool ok() const { return fault == Fault::None; }
+};
+
+// Reads the rows of a table file as parse_table does, and says why it failed.
+TableParse parse_table_explained(std::string_view bytes, std::string_view root_name = {});
 
 // Reads the rows of a table file. Without a root name the first top-level node
 // is the root, whatever its name; with one, the top-level element of that name.

@@ -107,7 +107,7 @@ TEST(DemoConfiguration, FilesAreExactlyWhatTheEditorsWrite) {
 
   for (const SdoDirection direction : {SdoDirection::Read, SdoDirection::Write}) {
     SdoCopyBuffer buffer;
-    ServerSdoEditor sdo(direction, buffer, texts, messages);
+    ServerSdoEditor sdo(direction, buffer, texts);
     const ServerSdoKind& kind = sdo.kind();
     sdo.open(par_gen, file(kind.frame_file), file(kind.object_file));
     EXPECT_TRUE(sdo.open_notices().empty()) << kind.object_file;

@@ -222,6 +222,21 @@ TEST_F(CheckCommand, ValueTheImageBuilderRejects) {
   write_file(serial / "TCobDef.xml",
         "<Receive_Frames><row Enable=\"Y\" Priority=\"x\" New_PGN=\"0x1F801\" ID_DEV=\"1\"/></Receive_Frames>");
   EXPECT_EQ(lines(cli::check_configuration(serial)), "TCobDef.xml:1: attribute \"Priority\" is not a number (\"x\")\n");
+  // A settings element has no row.
+  write_file(serial / "TCobDef.xml", "<Receive_Frames/>");
+  write_file(serial / "ParGen.xml", "<GeneralParameter><Device_Type>0</Device_Type><Baud_CANopen>7</Baud_CANopen>"
+                                    "<BaudRateCAN>4</BaudRateCAN></GeneralParameter>");
+  EXPECT_EQ(lines(cli::check_configuration(serial)), "ParGen.xml: element \"IDDev_CANopen\" is missing\n");
+  // A statement about a whole file keeps the file as its subject.
+  write_file(serial / "ParGen.xml", "<GeneralParameter><Device_Type>0</Device_Type><Baud_CANopen>7</Baud_CANopen>"
+                                    "<BaudRateCAN>4</BaudRateCAN><IDDev_CANopen>1</IDDev_CANopen>"
+                                    "<Set_Ope_CANopen>0</Set_Ope_CANopen><Net_Start_CANopen>0</Net_Start_CANopen>"
+                                    "<Delay_CANopen>10</Delay_CANopen></GeneralParameter>");
+  std::string empty_rows;
+  for (int i = 0; i < 251; ++i) empty_rows += "<row/>";
+  write_file(serial / "RCobDef.xml", "<Receive_Frames>" + empty_rows + "</Receive_Frames>");
+  EXPECT_EQ(lines(cli::check_configuration(serial)),
+            "RCobDef.xml: RCobDef.xml has 251 rows; the serial device takes at most 250\n");
 }
 
 TEST_F(CheckCommand, DanglingFrameReferences) {

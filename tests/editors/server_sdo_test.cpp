@@ -27,6 +27,8 @@ std::string object_file(SdoDirection direction, const std::string& rows) {
 
 const std::string kTwoFrames = frame_file(R"(<row Enable="Y" New_PGN="0x1F801" ID_DEV="1"/><row New_PGN="0x1F802"/>)");
 
+const std::string kPairUsed = "Error!! Index and SubIndex of SDO is already used";
+
 const char* name_of(SdoDirection direction) { return direction == SdoDirection::Read ? "read" : "write"; }
 
 class ServerSdo : public ::testing::Test {
@@ -38,14 +40,14 @@ class ServerSdo : public ::testing::Test {
     e.select_frame(frame);
     e.set_index_text(index);
     e.set_sub_index_text(sub_index);
-    return e.create();
+    return e.create(messages);
   }
 
   ServerSdoCopyBuffers buffers;
   TextTable texts;
   RecordingMessages messages;
-  ServerSdoEditor read{SdoDirection::Read, buffers.read, texts, messages};
-  ServerSdoEditor write{SdoDirection::Write, buffers.write, texts, messages};
+  ServerSdoEditor read{SdoDirection::Read, buffers.read, texts};
+  ServerSdoEditor write{SdoDirection::Write, buffers.write, texts};
 };
 
 // --- Index and sub-index rules -------------------------------------------------
@@ -66,13 +68,16 @@ TEST_P(SdoValueRules, CreateReportsTheFirstBrokenRule) {
   const auto& [direction, c] = GetParam();
   ServerSdoEditor& e = editor(direction);
   e.open(kEthernet, kTwoFrames, std::nullopt);
-  const ServerSdoKind& kind = e.kind();
-  const int expected = c.broken == Broken::Index ? kind.text_bad_index
-                       : c.broken == Broken::SubIndex ? kind.text_bad_sub_index
-                                                      : 0;
-  EXPECT_EQ(create(e, 0, c.index, c.sub_index), expected == 0);
-  EXPECT_EQ(messages.texts(), expected == 0 ? std::vector<std::string>{} : std::vector<std::string>{texts[expected]});
-  EXPECT_EQ(e.frames()[0].objects.size(), expected == 0 ? 1u : 0u);
+  std::optional<std::string> expected;
+  if (c.broken == Broken::Index) expected = "Error!! Index of SDO must be between 0x2000 and 0x5FFF";
+  if (c.broken == Broken::SubIndex) expected = "Error!! SubIndex of SDO must be between 0 and 255";
+  e.select_frame(0);
+  e.set_index_text(c.index);
+  e.set_sub_index_text(c.sub_index);
+  EXPECT_EQ(e.broken_field_rule(-1, -1), expected);
+  EXPECT_EQ(e.create(messages), !expected);
+  EXPECT_EQ(messages.texts(), expected ? std::vector<std::string>{*expected} : std::vector<std::string>{});
+  EXPECT_EQ(e.frames()[0].objects.size(), expected ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,8 +115,7 @@ TEST_P(SdoPairRule, PairsAreComparedByValueAcrossFrames) {
   e.open(kSerial, kTwoFrames, std::nullopt);
   ASSERT_TRUE(create(e, 0, c.first_index, c.first_sub));
   EXPECT_EQ(create(e, 1, c.second_index, c.second_sub), !c.clash);
-  EXPECT_EQ(messages.texts(),
-            c.clash ? std::vector<std::string>{texts[e.kind().text_pair_used]} : std::vector<std::string>{});
+  EXPECT_EQ(messages.texts(), c.clash ? std::vector<std::string>{kPairUsed} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,8 +142,8 @@ TEST_F(ServerSdo, CreateKeepsTheFieldsSoTheSamePairFailsNext) {
   read.open(kSerial, kTwoFrames, std::nullopt);
   ASSERT_TRUE(create(read, 0, "0x2000", "1"));
   EXPECT_EQ(read.fields().index, "0x2000");
-  EXPECT_FALSE(read.create());
-  EXPECT_EQ(messages.texts(), std::vector<std::string>{texts[740]});
+  EXPECT_FALSE(read.create(messages));
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{kPairUsed});
 }
 
 TEST_F(ServerSdo, ModifyMayKeepItsOwnPairButNotTakeAnother) {
@@ -151,15 +155,15 @@ TEST_F(ServerSdo, ModifyMayKeepItsOwnPairButNotTakeAnother) {
   read.select_object(0);
   read.set_index_text("8192");  // the same pair in another notation
   read.pick_dimension(kSdoSize1Byte);
-  EXPECT_TRUE(read.modify());
+  EXPECT_TRUE(read.modify(messages));
   EXPECT_EQ(read.frames()[0].objects[0].index, "8192");
   EXPECT_EQ(read.frames()[0].objects[0].dimension, kSdoSize1Byte);
   EXPECT_EQ(read.selected_object(), -1);
 
   read.select_object(0);
   read.set_index_text("8193");
-  EXPECT_FALSE(read.modify());
-  EXPECT_EQ(messages.texts(), std::vector<std::string>{texts[740]});
+  EXPECT_FALSE(read.modify(messages));
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{kPairUsed});
   EXPECT_EQ(read.frames()[0].objects[0].index, "8192");
 }
 
@@ -167,16 +171,16 @@ TEST_F(ServerSdo, CommandsWithoutTheirSelectionDoNothing) {
   read.open(kSerial, kTwoFrames, std::nullopt);
   read.set_index_text("0x2000");
   read.set_sub_index_text("1");
-  EXPECT_FALSE(read.create());  // no frame
+  EXPECT_FALSE(read.create(messages));  // no frame
   read.select_frame(0);
-  EXPECT_FALSE(read.modify());  // no object
+  EXPECT_FALSE(read.modify(messages));  // no object
   EXPECT_FALSE(read.remove());
   EXPECT_FALSE(read.copy());
   EXPECT_TRUE(messages.shown.empty());
 
   read.set_index_text("0x2000");
   read.set_sub_index_text("1");
-  ASSERT_TRUE(read.create());
+  ASSERT_TRUE(read.create(messages));
   read.select_object(0);
   EXPECT_TRUE(read.remove());
   EXPECT_TRUE(read.frames()[0].objects.empty());
@@ -196,7 +200,7 @@ TEST_F(ServerSdo, DisabledRowsAreNotListedButKeepTheirRowNumber) {
   read.pick_byte(1, 3);
   read.pick_byte(2, 4);
   read.set_sub_index_text("2");
-  ASSERT_TRUE(read.create());
+  ASSERT_TRUE(read.create(messages));
   EXPECT_EQ(read.file_text(),
             R"(<RInfoCob><row NrPdo="3" Index="0x2000" SubIndex="1" Dimension="0" B1="0" B2="0" B3="0" B4="0"/>)"
             R"(<row NrPdo="3" Index="0x2000" SubIndex="2" Dimension="1" B1="3" B2="4" B3="0" B4="0"/>)"
@@ -299,7 +303,7 @@ TEST_P(SdoSizePick, DisablesAndClearsTheUnusedByteLists) {
 
   read.set_index_text("0x2000");
   read.set_sub_index_text("0");
-  ASSERT_TRUE(read.create());
+  ASSERT_TRUE(read.create(messages));
   EXPECT_EQ(read.frames()[0].objects[0].bytes, c.bytes);
 }
 
@@ -339,20 +343,20 @@ TEST_F(ServerSdo, SendOnWriteTravelsThroughCopyAndPasteAcrossOpenings) {
   write.set_sub_index_text("0");
   for (int k = 1; k <= 4; ++k) write.pick_byte(k, k);
   write.pick_send_on_write(1);
-  ASSERT_TRUE(write.create());
+  ASSERT_TRUE(write.create(messages));
   write.select_object(0);
   ASSERT_TRUE(write.copy());
   const std::string saved = write.file_text();
 
   // A later opening of the dialog, built afresh around the same buffer.
-  ServerSdoEditor again(SdoDirection::Write, buffers.write, texts, messages);
+  ServerSdoEditor again(SdoDirection::Write, buffers.write, texts);
   again.open(kEthernet, kTwoFrames, saved);
   again.select_frame(1);
-  again.paste();
+  again.paste(messages);
   EXPECT_EQ(again.fields().index, "0x3000");
   EXPECT_EQ(again.fields().send_on_write, 1);
   again.set_sub_index_text("1");
-  ASSERT_TRUE(again.create());
+  ASSERT_TRUE(again.create(messages));
   EXPECT_EQ(again.file_text(),
             R"(<DefineSDOServerTraJ1939>)"
             R"(<row NrPdo="1" Index="0x3000" SubIndex="0" Dimension="0" B1="1" B2="2" B3="3" B4="4" Send_SDO="1"/>)"
@@ -361,7 +365,7 @@ TEST_F(ServerSdo, SendOnWriteTravelsThroughCopyAndPasteAcrossOpenings) {
 
   // The read editor has a buffer of its own, still empty.
   read.open(kEthernet, kTwoFrames, std::nullopt);
-  read.paste();
+  read.paste(messages);
   EXPECT_EQ(read.fields().index, "");
   EXPECT_EQ(buffers.read, SdoObject{});
 }
@@ -392,7 +396,7 @@ TEST_F(ServerSdo, PasteResetsTheBytesTheSelectedFrameLacks) {
     e.open(kEthernet, frames, std::nullopt);
     messages.shown.clear();
     e.select_frame(1);
-    e.paste();
+    e.paste(messages);
     EXPECT_EQ(e.fields().bytes, c.pasted);
     EXPECT_EQ(e.fields().index, "0x2000");
     if (c.told == nullptr) {
@@ -405,11 +409,11 @@ TEST_F(ServerSdo, PasteResetsTheBytesTheSelectedFrameLacks) {
                                             "set to None.");
     }
     // What Create stores is what the lists show.
-    ASSERT_TRUE(e.create());
+    ASSERT_TRUE(e.create(messages));
     EXPECT_EQ(e.frames()[1].objects.back().bytes, c.pasted);
     // The frame of 20 bytes takes every copied byte that exists.
     e.select_frame(0);
-    e.paste();
+    e.paste(messages);
     for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(e.fields().bytes[k], std::max(c.copied[k], 0));
   }
 }
@@ -441,7 +445,7 @@ TEST_F(ServerSdo, ObjectsOfFramesNoLongerListedAreReportedAndDropped) {
   EXPECT_EQ(read.frames()[0].objects.size(), 1u);
   EXPECT_EQ(read.frames()[1].objects.size(), 1u);
 
-  read.show_open_notices();
+  read.show_open_notices(messages);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].kind, RecordingMessages::Kind::Information);
   EXPECT_EQ(messages.shown[0].text,
@@ -480,7 +484,7 @@ TEST_F(ServerSdo, DamagedRowsLoadWhatTheyCanAndAreReported) {
   EXPECT_EQ(loaded[0].send_on_write, 1);
   EXPECT_EQ(loaded[2].send_on_write, 0);
 
-  write.show_open_notices();
+  write.show_open_notices(messages);
   ASSERT_EQ(messages.shown.size(), 2u);
   EXPECT_EQ(messages.shown[0].kind, RecordingMessages::Kind::Error);
   EXPECT_EQ(messages.shown[0].text,
@@ -512,7 +516,7 @@ TEST_F(ServerSdo, FilesOnDiskRoundTrip) {
   ASSERT_TRUE(create(read, 1, "0x2000", "1"));
   ASSERT_TRUE(read.save(path("RInfoCob.xml")));
 
-  ServerSdoEditor reopened(SdoDirection::Read, buffers.read, texts, messages);
+  ServerSdoEditor reopened(SdoDirection::Read, buffers.read, texts);
   const ServerSdoOpenReport report = reopened.open_files(path("ParGen.xml"), path("RCobDef.xml"), path("RInfoCob.xml"));
   EXPECT_EQ(report.objects, TableLoad::Loaded);
   EXPECT_TRUE(reopened.frames()[0].objects.empty());

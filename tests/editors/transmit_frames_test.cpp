@@ -64,11 +64,21 @@ const Cells kValidRow = {{E::kPriority, "3"},       {E::kPgn, "0xF801"},  {E::kS
 
 // ---------------------------------------------------------------- validation
 
+// The rules' texts as the user reads them after "Error row N".
+const char* const kPgn16Range = "!! PGN must be between 0x0000 and 0xFFFF";
+const char* const kPgn17Range = "!! PGN must be between 0x00000 and 0x1FFFF";
+const char* const kSourceAddressRange = "!! Source Address must be between 0 and 255";
+const char* const kTimeRange = "!! Time must be between 0 and 10000000 milliseconds";
+const char* const kNoProtocol = "!! Protocol must be selected";
+const char* const kSingleFrameCount = "!! Num Bytes must be equal to 8";
+const char* const kFastPacketCount = "!! Num Bytes must be between from 1 and 233";
+const char* const kTransportCount = "!! Num Bytes must be between from 1 and 1485";
+
 struct CheckCase {
   const char* name;
   int device_type;
-  Cells changes;  // applied to a valid row 2 below a valid row 1
-  int text;       // 0: accepted
+  Cells changes;     // applied to a valid row 2 below a valid row 1
+  const char* text;  // nullptr: accepted
 };
 
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
@@ -83,75 +93,75 @@ TEST_P(TransmitFramesCheck, FirstBrokenRuleGivesItsText) {
 
   const std::string message = testing::broken_rule_message(bench.editor);
 
-  EXPECT_EQ(message, GetParam().text == 0 ? "" : bench.texts[635] + "2" + bench.texts[GetParam().text]);
+  EXPECT_EQ(message, GetParam().text == nullptr ? "" : std::string("Error row 2") + GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, TransmitFramesCheck,
     ::testing::Values(
-        CheckCase{"valid_ethernet", kEthernet, {}, 0},
-        CheckCase{"valid_serial", kSerial, {}, 0},
+        CheckCase{"valid_ethernet", kEthernet, {}, nullptr},
+        CheckCase{"valid_serial", kSerial, {}, nullptr},
         // PGN: 17 bits unless the device type is 0
-        CheckCase{"pgn17_zero", kEthernet, {{E::kPgn, "0"}}, 0},
-        CheckCase{"pgn17_max", kEthernet, {{E::kPgn, "0x1FFFF"}}, 0},
-        CheckCase{"pgn17_over", kEthernet, {{E::kPgn, "0x20000"}}, 637},
-        CheckCase{"pgn17_negative", kEthernet, {{E::kPgn, "-1"}}, 637},
-        CheckCase{"pgn17_empty", kEthernet, {{E::kPgn, ""}}, 637},
-        CheckCase{"pgn17_trailing_blank", kEthernet, {{E::kPgn, "100 "}}, 637},
-        CheckCase{"pgn17_other_device_type", kOtherType, {{E::kPgn, "131071"}}, 0},
-        CheckCase{"pgn16_max", kSerial, {{E::kPgn, "$FFFF"}}, 0},
-        CheckCase{"pgn16_over", kSerial, {{E::kPgn, "0x10000"}}, 636},
-        CheckCase{"pgn16_garbage", kSerial, {{E::kPgn, "PGN"}}, 636},
+        CheckCase{"pgn17_zero", kEthernet, {{E::kPgn, "0"}}, nullptr},
+        CheckCase{"pgn17_max", kEthernet, {{E::kPgn, "0x1FFFF"}}, nullptr},
+        CheckCase{"pgn17_over", kEthernet, {{E::kPgn, "0x20000"}}, kPgn17Range},
+        CheckCase{"pgn17_negative", kEthernet, {{E::kPgn, "-1"}}, kPgn17Range},
+        CheckCase{"pgn17_empty", kEthernet, {{E::kPgn, ""}}, kPgn17Range},
+        CheckCase{"pgn17_trailing_blank", kEthernet, {{E::kPgn, "100 "}}, kPgn17Range},
+        CheckCase{"pgn17_other_device_type", kOtherType, {{E::kPgn, "131071"}}, nullptr},
+        CheckCase{"pgn16_max", kSerial, {{E::kPgn, "$FFFF"}}, nullptr},
+        CheckCase{"pgn16_over", kSerial, {{E::kPgn, "0x10000"}}, kPgn16Range},
+        CheckCase{"pgn16_garbage", kSerial, {{E::kPgn, "PGN"}}, kPgn16Range},
         // Source address
-        CheckCase{"source_255", kEthernet, {{E::kSourceAddress, "255"}}, 0},
-        CheckCase{"source_256", kEthernet, {{E::kSourceAddress, "256"}}, 638},
-        CheckCase{"source_empty", kSerial, {{E::kSourceAddress, ""}}, 638},
+        CheckCase{"source_255", kEthernet, {{E::kSourceAddress, "255"}}, nullptr},
+        CheckCase{"source_256", kEthernet, {{E::kSourceAddress, "256"}}, kSourceAddressRange},
+        CheckCase{"source_empty", kSerial, {{E::kSourceAddress, ""}}, kSourceAddressRange},
         // Protocol, trimmed; names compared exactly
-        CheckCase{"protocol_empty", kEthernet, {{E::kProtocol, ""}}, 647},
-        CheckCase{"protocol_blanks", kEthernet, {{E::kProtocol, "   "}}, 647},
-        CheckCase{"protocol_empty_serial", kSerial, {{E::kProtocol, ""}}, 647},
-        CheckCase{"protocol_trimmed", kEthernet, {{E::kProtocol, " None "}, {E::kNumBytes, "8"}}, 0},
+        CheckCase{"protocol_empty", kEthernet, {{E::kProtocol, ""}}, kNoProtocol},
+        CheckCase{"protocol_blanks", kEthernet, {{E::kProtocol, "   "}}, kNoProtocol},
+        CheckCase{"protocol_empty_serial", kSerial, {{E::kProtocol, ""}}, kNoProtocol},
+        CheckCase{"protocol_trimmed", kEthernet, {{E::kProtocol, " None "}, {E::kNumBytes, "8"}}, nullptr},
         // Num Bytes by protocol
-        CheckCase{"none_8", kEthernet, {{E::kProtocol, "None"}, {E::kNumBytes, "8"}}, 0},
-        CheckCase{"none_hex_8", kEthernet, {{E::kProtocol, "None"}, {E::kNumBytes, "$8"}}, 0},
-        CheckCase{"none_7", kEthernet, {{E::kProtocol, "None"}, {E::kNumBytes, "7"}}, 648},
-        CheckCase{"none_9", kEthernet, {{E::kProtocol, "None"}, {E::kNumBytes, "9"}}, 648},
-        CheckCase{"none_empty", kEthernet, {{E::kProtocol, "None"}, {E::kNumBytes, ""}}, 648},
-        CheckCase{"fast_packet_1", kEthernet, {{E::kNumBytes, "1"}}, 0},
-        CheckCase{"fast_packet_0", kEthernet, {{E::kNumBytes, "0"}}, 649},
-        CheckCase{"fast_packet_233", kEthernet, {{E::kNumBytes, "233"}}, 0},
-        CheckCase{"fast_packet_234", kEthernet, {{E::kNumBytes, "234"}}, 649},
-        CheckCase{"transport_1", kEthernet, {{E::kProtocol, "Transport Protocol"}, {E::kNumBytes, "1"}}, 0},
-        CheckCase{"transport_0", kEthernet, {{E::kProtocol, "Transport Protocol"}, {E::kNumBytes, "0"}}, 650},
+        CheckCase{"none_8", kEthernet, {{E::kProtocol, "None"}, {E::kNumBytes, "8"}}, nullptr},
+        CheckCase{"none_hex_8", kEthernet, {{E::kProtocol, "None"}, {E::kNumBytes, "$8"}}, nullptr},
+        CheckCase{"none_7", kEthernet, {{E::kProtocol, "None"}, {E::kNumBytes, "7"}}, kSingleFrameCount},
+        CheckCase{"none_9", kEthernet, {{E::kProtocol, "None"}, {E::kNumBytes, "9"}}, kSingleFrameCount},
+        CheckCase{"none_empty", kEthernet, {{E::kProtocol, "None"}, {E::kNumBytes, ""}}, kSingleFrameCount},
+        CheckCase{"fast_packet_1", kEthernet, {{E::kNumBytes, "1"}}, nullptr},
+        CheckCase{"fast_packet_0", kEthernet, {{E::kNumBytes, "0"}}, kFastPacketCount},
+        CheckCase{"fast_packet_233", kEthernet, {{E::kNumBytes, "233"}}, nullptr},
+        CheckCase{"fast_packet_234", kEthernet, {{E::kNumBytes, "234"}}, kFastPacketCount},
+        CheckCase{"transport_1", kEthernet, {{E::kProtocol, "Transport Protocol"}, {E::kNumBytes, "1"}}, nullptr},
+        CheckCase{"transport_0", kEthernet, {{E::kProtocol, "Transport Protocol"}, {E::kNumBytes, "0"}}, kTransportCount},
         CheckCase{"transport_1485", kEthernet, {{E::kProtocol, "Transport Protocol"}, {E::kNumBytes, "1485"}},
-                  0},
+                  nullptr},
         CheckCase{"transport_1486", kEthernet, {{E::kProtocol, "Transport Protocol"}, {E::kNumBytes, "1486"}},
-                  650},
+                  kTransportCount},
         // Another spelling is not Fast Packet: the Transport Protocol limits apply
         CheckCase{"lower_case_fast_packet_234", kEthernet, {{E::kProtocol, "fast packet"}, {E::kNumBytes, "234"}},
-                  0},
-        CheckCase{"lower_case_none_7", kEthernet, {{E::kProtocol, "none"}, {E::kNumBytes, "7"}}, 0},
+                  nullptr},
+        CheckCase{"lower_case_none_7", kEthernet, {{E::kProtocol, "none"}, {E::kNumBytes, "7"}}, nullptr},
         // Time, only with On Timer
-        CheckCase{"timer_time_empty", kEthernet, {{E::kOnTimer, "Y"}, {E::kTime, ""}}, 639},
-        CheckCase{"timer_time_0", kEthernet, {{E::kOnTimer, "Y"}, {E::kTime, "0"}}, 0},
-        CheckCase{"timer_time_max", kEthernet, {{E::kOnTimer, "Y"}, {E::kTime, "10000000"}}, 0},
-        CheckCase{"timer_time_over", kEthernet, {{E::kOnTimer, "Y"}, {E::kTime, "10000001"}}, 639},
-        CheckCase{"timer_time_negative", kEthernet, {{E::kOnTimer, "Y"}, {E::kTime, "-1"}}, 639},
-        CheckCase{"timer_blanks_and_case", kEthernet, {{E::kOnTimer, " y "}, {E::kTime, ""}}, 639},
-        CheckCase{"timer_hidden_still_checked", kSerial, {{E::kOnTimer, "Y"}, {E::kTime, ""}}, 639},
-        CheckCase{"no_timer_time_ignored", kEthernet, {{E::kOnTimer, "N"}, {E::kTime, "abc"}}, 0},
+        CheckCase{"timer_time_empty", kEthernet, {{E::kOnTimer, "Y"}, {E::kTime, ""}}, kTimeRange},
+        CheckCase{"timer_time_0", kEthernet, {{E::kOnTimer, "Y"}, {E::kTime, "0"}}, nullptr},
+        CheckCase{"timer_time_max", kEthernet, {{E::kOnTimer, "Y"}, {E::kTime, "10000000"}}, nullptr},
+        CheckCase{"timer_time_over", kEthernet, {{E::kOnTimer, "Y"}, {E::kTime, "10000001"}}, kTimeRange},
+        CheckCase{"timer_time_negative", kEthernet, {{E::kOnTimer, "Y"}, {E::kTime, "-1"}}, kTimeRange},
+        CheckCase{"timer_blanks_and_case", kEthernet, {{E::kOnTimer, " y "}, {E::kTime, ""}}, kTimeRange},
+        CheckCase{"timer_hidden_still_checked", kSerial, {{E::kOnTimer, "Y"}, {E::kTime, ""}}, kTimeRange},
+        CheckCase{"no_timer_time_ignored", kEthernet, {{E::kOnTimer, "N"}, {E::kTime, "abc"}}, nullptr},
         // Disabled rows are not checked; Enable read without blanks in any case
-        CheckCase{"disabled_row", kEthernet, {{E::kEnable, "N"}, {E::kPgn, "999999"}, {E::kProtocol, ""}}, 0},
-        CheckCase{"enable_empty", kEthernet, {{E::kEnable, ""}, {E::kPgn, "999999"}}, 0},
-        CheckCase{"enable_blanks_and_case", kEthernet, {{E::kEnable, " y "}, {E::kPgn, "999999"}}, 637},
+        CheckCase{"disabled_row", kEthernet, {{E::kEnable, "N"}, {E::kPgn, "999999"}, {E::kProtocol, ""}}, nullptr},
+        CheckCase{"enable_empty", kEthernet, {{E::kEnable, ""}, {E::kPgn, "999999"}}, nullptr},
+        CheckCase{"enable_blanks_and_case", kEthernet, {{E::kEnable, " y "}, {E::kPgn, "999999"}}, kPgn17Range},
         // Not checked at all
-        CheckCase{"priority_any", kEthernet, {{E::kPriority, "99"}}, 0},
-        CheckCase{"data_page_any", kSerial, {{E::kDataPage, "7"}}, 0},
+        CheckCase{"priority_any", kEthernet, {{E::kPriority, "99"}}, nullptr},
+        CheckCase{"data_page_any", kSerial, {{E::kDataPage, "7"}}, nullptr},
         // Order of the rules
-        CheckCase{"pgn_before_source", kEthernet, {{E::kPgn, "-5"}, {E::kSourceAddress, "-5"}}, 637},
-        CheckCase{"source_before_protocol", kEthernet, {{E::kSourceAddress, "-5"}, {E::kProtocol, ""}}, 638},
-        CheckCase{"protocol_before_bytes", kEthernet, {{E::kProtocol, ""}, {E::kNumBytes, ""}}, 647},
-        CheckCase{"bytes_before_time", kEthernet, {{E::kNumBytes, ""}, {E::kOnTimer, "Y"}}, 649}),
+        CheckCase{"pgn_before_source", kEthernet, {{E::kPgn, "-5"}, {E::kSourceAddress, "-5"}}, kPgn17Range},
+        CheckCase{"source_before_protocol", kEthernet, {{E::kSourceAddress, "-5"}, {E::kProtocol, ""}}, kSourceAddressRange},
+        CheckCase{"protocol_before_bytes", kEthernet, {{E::kProtocol, ""}, {E::kNumBytes, ""}}, kNoProtocol},
+        CheckCase{"bytes_before_time", kEthernet, {{E::kNumBytes, ""}, {E::kOnTimer, "Y"}}, kFastPacketCount}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 TEST(TransmitFrames, ErrorMessageNamesTheRow) {

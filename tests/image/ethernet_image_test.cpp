@@ -29,7 +29,7 @@ std::string settings(const std::string& elements = "") {
 std::vector<std::uint8_t> build(const ConfigurationBytes& files) {
   const ImageBuild result = build_device_image(files);
   EXPECT_TRUE(result.ethernet);
-  EXPECT_TRUE(result.ok()) << result.error;
+  EXPECT_TRUE(result.ok()) << result.error();
   EXPECT_EQ(result.image.size(), 79872u);
   return result.image;
 }
@@ -120,7 +120,7 @@ TEST(EthernetImage, OnlyTheExactText1ChoosesTheEthernetDevice) {
                     "<Net_Start_CANopen>0</Net_Start_CANopen><Delay_CANopen>10</Delay_CANopen></GeneralParameter>";
     const ImageBuild image = build_device_image(files);
     EXPECT_FALSE(image.ethernet) << type;
-    EXPECT_TRUE(image.ok()) << image.error;
+    EXPECT_TRUE(image.ok()) << image.error();
     EXPECT_EQ(u32_at(image.image, 0), 36u);
   }
   EXPECT_FALSE(is_ethernet_device(std::nullopt));
@@ -322,7 +322,7 @@ TEST_P(EthernetImageFailure, StopsTheBuild) {
   const ImageBuild image = build_device_image(files);
   EXPECT_TRUE(image.ethernet);
   EXPECT_FALSE(image.ok());
-  EXPECT_NE(image.error.find(GetParam().message_part), std::string::npos) << image.error;
+  EXPECT_NE(image.error().find(GetParam().message_part), std::string::npos) << image.error();
 }
 
 std::string rows(int count, const std::string& row) {

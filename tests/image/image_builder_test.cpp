@@ -40,14 +40,14 @@ class ImageFiles : public ::testing::Test {
 TEST_F(ImageFiles, BothFilesAreWrittenTheOtherOneEmpty) {
   set_device("1");
   const ImageBuild ethernet = build();
-  ASSERT_TRUE(ethernet.ok()) << ethernet.error;
+  ASSERT_TRUE(ethernet.ok()) << ethernet.error();
   ASSERT_TRUE(write_image_files(conf / "bin", ethernet));  // creates bin
   EXPECT_EQ(std::filesystem::file_size(conf / "bin" / "bank_K.bin"), 79872u);
   EXPECT_EQ(std::filesystem::file_size(conf / "bin" / "bank.bin"), 0u);
 
   set_device("0");
   const ImageBuild serial = build();
-  ASSERT_TRUE(serial.ok()) << serial.error;
+  ASSERT_TRUE(serial.ok()) << serial.error();
   ASSERT_TRUE(write_image_files(conf / "bin", serial));
   EXPECT_EQ(std::filesystem::file_size(conf / "bin" / "bank.bin"), 90u);
   EXPECT_EQ(std::filesystem::file_size(conf / "bin" / "bank_K.bin"), 0u);
@@ -76,14 +76,58 @@ TEST_F(ImageFiles, NonNumericPriorityStopsASerialBuildButNotAnEthernetOne) {
 
   const ImageBuild serial = build();
   EXPECT_FALSE(serial.ok());
-  EXPECT_EQ(serial.error, "TCobDef.xml, row 1: attribute \"Priority\" is not a number (\"high\")");
+  EXPECT_EQ(serial.error(), "TCobDef.xml, row 1: attribute \"Priority\" is not a number (\"high\")");
   EXPECT_FALSE(write_image_files(conf / "bin", serial));
   EXPECT_EQ(file_contents(conf / "bin" / "bank.bin"), "old serial");
   EXPECT_EQ(file_contents(conf / "bin" / "bank_K.bin"), "old ethernet");
 
   set_device("1");
   const ImageBuild ethernet = build();
-  EXPECT_TRUE(ethernet.ok()) << ethernet.error;
+  EXPECT_TRUE(ethernet.ok()) << ethernet.error();
+}
+
+// The failure's fields and the message the programs show, which must not change.
+TEST(BuildFailureText, FieldsAndMessage) {
+  const std::string serial_settings = "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>";
+  std::string many_rows = "<Receive_Frames>";
+  for (int i = 0; i < 251; ++i) many_rows += "<row/>";
+  many_rows += "</Receive_Frames>";
+  struct Case {
+    const char* name;
+    ConfigurationBytes files;
+    BuildFailure failure;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"value of a row",
+       {.par_gen = serial_settings,
+        .transmit_frames = "<T><row Enable=\"Y\" Priority=\"high\" New_PGN=\"0x1F805\" ID_DEV=\"10\"/></T>"},
+       {"TCobDef.xml", 1, "Priority", "is not a number (\"high\")"},
+       "TCobDef.xml, row 1: attribute \"Priority\" is not a number (\"high\")"},
+      {"settings element",
+       {.par_gen = serial_settings},
+       {"ParGen.xml", std::nullopt, "BaudRateCAN", "is missing"},
+       "ParGen.xml: element \"BaudRateCAN\" is missing"},
+      {"whole file",
+       {.par_gen = serial_settings, .receive_frames = many_rows},
+       {"RCobDef.xml", std::nullopt, std::nullopt, "has 251 rows; the serial device takes at most 250"},
+       "RCobDef.xml has 251 rows; the serial device takes at most 250"},
+      {"damaged file",
+       {.par_gen = serial_settings, .receive_frames = "<Receive_Frames><row"},
+       {"RCobDef.xml", std::nullopt, std::nullopt, "is not a readable configuration file"},
+       "RCobDef.xml is not a readable configuration file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImageBuild build = build_device_image(c.files);
+    ASSERT_FALSE(build.ok());
+    EXPECT_EQ(*build.failure, c.failure);
+    EXPECT_EQ(build.error(), c.message);
+    EXPECT_TRUE(build.image.empty());
+  }
+  // About the image as a whole: the reason alone.
+  EXPECT_EQ(format_build_failure({{}, std::nullopt, std::nullopt, "the serial image would be 70000 bytes"}),
+            "the serial image would be 70000 bytes");
 }
 
 TEST_F(ImageFiles, UnreadableFileIsReported) {

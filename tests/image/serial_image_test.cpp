@@ -37,7 +37,7 @@ TEST(SerialImage, SettingsOnlyGives90Bytes) {
   ConfigurationBytes files;
   files.par_gen = kSerialSettings;
   const ImageBuild image = build(files);
-  ASSERT_TRUE(image.ok()) << image.error;
+  ASSERT_TRUE(image.ok()) << image.error();
   ASSERT_EQ(image.image.size(), 90u);
   EXPECT_EQ(u32_at(image.image, 0), 36u);
   for (int entry = 1; entry <= 6; ++entry) EXPECT_EQ(u32_at(image.image, entry * 4), 36u) << entry;
@@ -51,7 +51,7 @@ TEST(SerialImage, SettingsOnlyGives90Bytes) {
 
 TEST(SerialImage, NoFilesGive68Bytes) {
   const ImageBuild image = build(ConfigurationBytes{});
-  ASSERT_TRUE(image.ok()) << image.error;
+  ASSERT_TRUE(image.ok()) << image.error();
   ASSERT_EQ(image.image.size(), 68u);
   for (int entry = 0; entry <= 7; ++entry) EXPECT_EQ(u32_at(image.image, entry * 4), 36u) << entry;
   EXPECT_EQ(u32_at(image.image, 32), 68u);
@@ -67,7 +67,7 @@ TEST(SerialImage, ReceiveRecordsKeysAndDataOffsets) {
           "StartByte=\"3\" NByte=\"20\" Delete=\"y\"/>" +
           "<row New_PGN=\"129025\" ID_DEV=\"10\" MultiFrame=\"N\" FastPacket=\"N\" Delete=\"Y\"/>");
   const ImageBuild image = build(files);
-  ASSERT_TRUE(image.ok()) << image.error;
+  ASSERT_TRUE(image.ok()) << image.error();
   const auto& b = image.image;
   EXPECT_EQ(u32_at(b, 4), 36u + 3 * 11);
   // Row 1: single frame from New_PGN 0x1F805, source address 10.
@@ -106,7 +106,7 @@ TEST(SerialImage, KeysSortAndPeerToPeerClearsSourceAddresses) {
           "<row ID_DEV=\"3\" New_PGN=\"0x1F805\" MultiFrame=\"N\" FastPacket=\"N\" Delete=\"N\"/>" +
           receive_row("New_PGN=\"0x0EA00\""));
   ImageBuild image = build(files);
-  ASSERT_TRUE(image.ok()) << image.error;
+  ASSERT_TRUE(image.ok()) << image.error();
   std::size_t keys = u32_at(image.image, 32);
   EXPECT_EQ(u32_at(image.image, keys), 0x00EA000Au);
   EXPECT_EQ(u32_at(image.image, keys + 4), 0x01F80503u);
@@ -116,7 +116,7 @@ TEST(SerialImage, KeysSortAndPeerToPeerClearsSourceAddresses) {
   settings.replace(settings.find("<Peer_to_Peer>0"), 15, "<Peer_to_Peer>1");
   files.par_gen = settings;
   image = build(files);
-  ASSERT_TRUE(image.ok()) << image.error;
+  ASSERT_TRUE(image.ok()) << image.error();
   keys = u32_at(image.image, 32);
   EXPECT_EQ(u32_at(image.image, keys + 4), 0x01F80500u);
   EXPECT_EQ(u32_at(image.image, keys + 8), 0x01F80500u);
@@ -128,7 +128,7 @@ TEST(SerialImage, TransmitIdentifiers) {
                                 "<row Priority=\"6\" New_PGN=\"0x1F805\" ID_DEV=\"10\"/>"
                                 "<row Priority=\"3\" DP=\"1\" PGN=\"$F801\" ID_DEV=\"$20\"/>");
   const ImageBuild image = build(files);
-  ASSERT_TRUE(image.ok()) << image.error;
+  ASSERT_TRUE(image.ok()) << image.error();
   EXPECT_EQ(u32_at(image.image, 36), 0x19F8050Au);
   EXPECT_EQ(u32_at(image.image, 40), 0x0DF80120u);
   EXPECT_EQ(u32_at(image.image, 8), 44u);
@@ -146,7 +146,7 @@ TEST(SerialImage, SdoAndPdoRecords) {
   files.receive_pdos = table("PDOJ1939", "<row COB-ID=\"0x201\" Dimension=\"8\" Frame_J1939=\"1\"/>");
   files.transmit_pdos = table("PDOJ1939", "<row COB-ID=\"0x181\" Dimension=\"8\" Frame_J1939=\"3\" Start=\"1\"/>");
   const ImageBuild image = build(files);
-  ASSERT_TRUE(image.ok()) << image.error;
+  ASSERT_TRUE(image.ok()) << image.error();
   const auto& b = image.image;
   const std::size_t read = u32_at(b, 8);
   EXPECT_EQ(read, 36u + 22);
@@ -184,7 +184,7 @@ TEST_P(SerialImageFailure, StopsTheBuildWithAMessage) {
   const ImageBuild image = build_device_image(GetParam().files);
   EXPECT_FALSE(image.ok());
   EXPECT_TRUE(image.image.empty());
-  EXPECT_NE(image.error.find(GetParam().message_part), std::string::npos) << image.error;
+  EXPECT_NE(image.error().find(GetParam().message_part), std::string::npos) << image.error();
 }
 
 ConfigurationBytes with_transmit(const std::string& rows) {
@@ -262,7 +262,7 @@ TEST(SerialImage, ImageLargerThan64KiBIsRefused) {
   files.server_sdo_write = table("DefineSDOServerTraJ1939", rows);
   const ImageBuild image = build_device_image(files);
   EXPECT_FALSE(image.ok());
-  EXPECT_NE(image.error.find("at most 65535"), std::string::npos) << image.error;
+  EXPECT_NE(image.error().find("at most 65535"), std::string::npos) << image.error();
 }
 
 TEST(SerialImage, SettingsFallbacksAndNarrowFields) {
@@ -273,7 +273,7 @@ TEST(SerialImage, SettingsFallbacksAndNarrowFields) {
       "<Net_Start_CANopen>1</Net_Start_CANopen><Delay_CANopen>300</Delay_CANopen>"
       "<TimeOut_Data>x</TimeOut_Data><Sent_TPDO>no</Sent_TPDO></GeneralParameter>";
   const ImageBuild image = build(files);
-  ASSERT_TRUE(image.ok()) << image.error;
+  ASSERT_TRUE(image.ok()) << image.error();
   const std::vector<std::uint8_t> expected = {1, 1, 0x7F, 2, 0, 1, 44, 0, 0, 1, 0xE8, 0x03,
                                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(std::vector<std::uint8_t>(image.image.begin() + 36, image.image.begin() + 58), expected);

@@ -171,7 +171,7 @@ std::vector<SaveCase> save_cases() {
       {"ServerSdoRead", "RInfoCob.xml",
        [](const fs::path& dir, const FileSystem& file_system) {
          Editors e;
-         ServerSdoEditor editor(SdoDirection::Read, e.copy_buffer, e.texts, e.messages);
+         ServerSdoEditor editor(SdoDirection::Read, e.copy_buffer, e.texts);
          editor.open(kSerialParGen, kReceiveFrames,
                      std::string("<RInfoCob><row NrPdo=\"1\" Index=\"0x2001\" SubIndex=\"1\" Dimension=\"0\" "
                                  "B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\"/></RInfoCob>"));
@@ -302,7 +302,7 @@ TEST_P(FailingImageWrite, AFailedImageLeavesBothOldFiles) {
     ConfigurationBytes files;
     files.par_gen = par_gen;
     const ImageBuild build = build_device_image(files);
-    ASSERT_TRUE(build.ok()) << build.error;
+    ASSERT_TRUE(build.ok()) << build.error();
     const char* image_file = build.ethernet ? "bank_K.bin" : "bank.bin";
     const WriteResult written = write_image_files(bin, build, FaultyFileSystem(image_file, GetParam()));
     EXPECT_FALSE(written.ok);
@@ -322,7 +322,7 @@ TEST_P(FailingImageWrite, AFailedEmptyCompanionFileIsReportedWithWhatWasReplaced
   ConfigurationBytes files;
   files.par_gen = kEthernetParGen;
   const ImageBuild build = build_device_image(files);
-  ASSERT_TRUE(build.ok()) << build.error;
+  ASSERT_TRUE(build.ok()) << build.error();
   const WriteResult written = write_image_files(bin, build, FaultyFileSystem("bank.bin", GetParam()));
   EXPECT_FALSE(written.ok);
   EXPECT_NE(written.error.find("bank.bin"), std::string::npos) << written.error;
@@ -356,7 +356,7 @@ TEST(FailingImageWrite, AnImageFolderThatIsAFileIsRefused) {
   write_file(dir.path() / "bin", "not a folder");
   ConfigurationBytes files;
   const ImageBuild build = build_device_image(files);
-  ASSERT_TRUE(build.ok()) << build.error;
+  ASSERT_TRUE(build.ok()) << build.error();
   const WriteResult written = write_image_files(dir.path() / "bin", build);
   EXPECT_FALSE(written.ok);
   EXPECT_NE(written.error.find("bin"), std::string::npos) << written.error;

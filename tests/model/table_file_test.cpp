@@ -127,6 +127,37 @@ TEST(TableFileTest, MalformedOrEmptyDocumentsGiveNothing) {
   }
 }
 
+TEST(TableFileTest, AFailedReadSaysWhy) {
+  using Fault = TableParse::Fault;
+  struct Case {
+    std::string bytes;
+    std::string_view root;
+    Fault fault;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"", {}, Fault::Empty, "the file is empty"},
+      {"<T><row a=\"1\">", {}, Fault::NotWellFormed,
+       "not well-formed XML (Start-end tags mismatch at byte 13)"},
+      // pugixml takes a document without an element for a malformed one.
+      {"<!--SW_VERSION = 2.001-->", {}, Fault::NotWellFormed,
+       "not well-formed XML (No document element found at byte 25)"},
+      {"   \n", "NodeGuard", Fault::NotWellFormed, "not well-formed XML (No document element found at byte 4)"},
+      {"<First><row/></First>", "NodeGuard", Fault::NoRoot, "the file has no NodeGuard element"},
+  };
+  for (const Case& c : cases) {
+    const TableParse parsed = parse_table_explained(c.bytes, c.root);
+    EXPECT_EQ(parsed.fault, c.fault) << c.bytes;
+    EXPECT_EQ(parsed.reason, c.reason) << c.bytes;
+    EXPECT_TRUE(parsed.rows.empty()) << c.bytes;
+  }
+  const TableParse read = parse_table_explained("<NodeGuard><row a=\"2\"/></NodeGuard>", "NodeGuard");
+  EXPECT_TRUE(read.ok());
+  EXPECT_EQ(read.reason, "");
+  ASSERT_EQ(read.rows.size(), 1u);
+  EXPECT_EQ(read.rows[0].attributes(), (Attributes{{"a", "2"}}));
+}
+
 TEST(TableFileTest, UnreadableFilesGiveNothing) {
   testing::TempDir dir;
   EXPECT_EQ(read_table_file(dir.path() / "RCobDef.xml"), std::nullopt);
