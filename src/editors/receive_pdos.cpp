@@ -44,29 +44,21 @@ std::optional<std::int32_t> direct_form_position(const std::string& frame_cell) 
 
 }  // namespace
 
-ReceivePdosEditor::ReceivePdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
-                                     Messages& messages)
-    : PdoEditor(TableModel(kRows, receive_pdo_columns({}), kCobId, TableModel::KeyRule::TrimmedEmpty),
-                {1026, 1031, 1009}, row_clipboard, texts, messages, "transmit", files::kTransmitFrames, kMnemonicWidth) {}
+namespace {
+const PdoKind kKind{
+    &receive_pdo_columns,
+    &offered_transmit_frames,
+    "transmit",
+    files::kTransmitFrames,
+    &ConfigurationFiles::transmit_frames,
+    &ConfigurationFiles::receive_pdos,
+    ReceivePdosEditor::kMnemonicWidth,
+    {1000, 1001, 1002, 1014, {1008, 1009, 1010, 1011, 1033, 1012, 1013}},
+};
+}  // namespace
 
-void ReceivePdosEditor::reset() {
-  // A fresh table also takes the offered frames as the frame column's items.
-  table() = TableModel(kRows, receive_pdo_columns(frames_), kCobId, TableModel::KeyRule::TrimmedEmpty);
-}
-
-TableLoad ReceivePdosEditor::open_files(const std::filesystem::path& par_gen,
-                                        const std::filesystem::path& transmit_frames,
-                                        const std::filesystem::path& table_file) {
-  return open(read_editor_file(par_gen), read_editor_file(transmit_frames), read_editor_file(table_file));
-}
-
-TableLoad ReceivePdosEditor::open(const std::optional<std::string>& par_gen,
-                                  const std::optional<std::string>& transmit_frames,
-                                  const std::optional<std::string>& table_file) {
-  start_pdo_opening(par_gen, transmit_frames, &offered_transmit_frames);
-  reset();
-  return load_rows(table_file, [this](int row, const TableRow& attributes) { load_row(row, attributes); });
-}
+ReceivePdosEditor::ReceivePdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts, Messages& messages)
+    : PdoEditor(kKind, {1026, 1031, 1009}, row_clipboard, texts, messages) {}
 
 void ReceivePdosEditor::load_row(int row, const TableRow& file_row) {
   TableModel& t = table();

@@ -31,29 +31,21 @@ std::vector<ColumnSpec> transmit_pdo_columns(const std::vector<OfferedFrame>& fr
 
 }  // namespace
 
-TransmitPdosEditor::TransmitPdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
-                                       Messages& messages)
-    : PdoEditor(TableModel(kRows, transmit_pdo_columns({}), kCobId, TableModel::KeyRule::TrimmedEmpty), {934, 942, 909},
-                row_clipboard, texts, messages, "receive", files::kReceiveFrames, kMnemonicWidth) {}
+namespace {
+const PdoKind kKind{
+    &transmit_pdo_columns,
+    &offered_receive_frames,
+    "receive",
+    files::kReceiveFrames,
+    &ConfigurationFiles::receive_frames,
+    &ConfigurationFiles::transmit_pdos,
+    TransmitPdosEditor::kMnemonicWidth,
+    {900, 901, 902, 918, {908, 909, 910, 911, 912, 913, 914, 915, 916, 917}},
+};
+}  // namespace
 
-void TransmitPdosEditor::reset() {
-  // A fresh table also takes the offered frames as the frame column's items.
-  table() = TableModel(kRows, transmit_pdo_columns(frames_), kCobId, TableModel::KeyRule::TrimmedEmpty);
-}
-
-TableLoad TransmitPdosEditor::open_files(const std::filesystem::path& par_gen,
-                                         const std::filesystem::path& receive_frames,
-                                         const std::filesystem::path& table_file) {
-  return open(read_editor_file(par_gen), read_editor_file(receive_frames), read_editor_file(table_file));
-}
-
-TableLoad TransmitPdosEditor::open(const std::optional<std::string>& par_gen,
-                                   const std::optional<std::string>& receive_frames,
-                                   const std::optional<std::string>& table_file) {
-  start_pdo_opening(par_gen, receive_frames, &offered_receive_frames);
-  reset();
-  return load_rows(table_file, [this](int row, const TableRow& attributes) { load_row(row, attributes); });
-}
+TransmitPdosEditor::TransmitPdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts, Messages& messages)
+    : PdoEditor(kKind, {934, 942, 909}, row_clipboard, texts, messages) {}
 
 void TransmitPdosEditor::load_row(int row, const TableRow& file_row) {
   TableModel& t = table();
