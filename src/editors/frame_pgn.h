@@ -37,8 +37,7 @@ inline std::string frame_new_pgn(std::string_view data_page_cell, std::string_vi
 }
 
 // What the receive and transmit frame editors share: the opening with the
-// device type of the settings file, the layout it chooses, the PGN cells, and
-// saving.
+// device type of the settings file, the layout it chooses and the PGN cells.
 class FrameEditor : public TableEditor {
  public:
   int hard_type() const { return hard_type_; }
@@ -61,12 +60,6 @@ class FrameEditor : public TableEditor {
   }
   TableLoad open_configuration(const ConfigurationFiles& files) override {
     return open_files(files.par_gen, table_file(files));
-  }
-
-  // The file as OK writes it.
-  virtual std::string file_text() const = 0;
-  WriteResult save(const std::filesystem::path& table_file) override {
-    return write_file_atomic(table_file, file_text());
   }
 
  protected:

@@ -137,12 +137,6 @@ class PdoEditor : public TableEditor {
     return ColumnWidth{table().columns() - 1, mnemonic_width(column_width)};
   }
 
-  // The file as OK writes it.
-  virtual std::string file_text() const = 0;
-  WriteResult save(const std::filesystem::path& table_file) override {
-    return write_file_atomic(table_file, file_text());
-  }
-
  protected:
   PdoEditor(const PdoKind& kind, Texts texts, std::vector<std::string>& row_clipboard, const TextTable& text_table,
             Messages& messages)
@@ -150,13 +144,24 @@ class PdoEditor : public TableEditor {
                     row_clipboard, text_table, messages),
         kind_(kind) {}
 
+  // The frame cell of a table row from the frame number its file row stores:
+  // the offered frame's label, or an empty cell and a lost row when no frame
+  // with that number is offered.
+  void load_frame(int row, std::int32_t number) {
+    if (const int position = number >= 0 ? find_frame(number) : -1; position >= 0) {
+      table().set_cell(row, kFrameColumn, frames_[static_cast<std::size_t>(position)].label);
+    } else {
+      lost_frame_rows_.push_back(row);
+    }
+  }
+
   std::vector<OfferedFrame> frames_;
-  std::vector<int> lost_frame_rows_;
 
  private:
   const PdoKind& kind_;
   int hard_type_ = 0;
   TableLoad frames_load_ = TableLoad::NoFile;
+  std::vector<int> lost_frame_rows_;
   bool lost_frames_reported_ = false;
 };
 

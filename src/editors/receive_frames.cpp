@@ -117,9 +117,7 @@ std::optional<RuleBreak> ReceiveFramesEditor::check() const {
 
 std::string ReceiveFramesEditor::file_text() const {
   const TableModel& t = table();
-  TableRows rows;
-  for (int row = 1; row <= t.used_rows(); ++row) {
-    TableRow out;
+  return rows_text(kRoot, [&](int row, TableRow& out) {
     out.add("Enable", t.cell(row, kEnable));
     add_pgn(out, row);
     out.add("ID_DEV", t.cell(row, kSourceAddress));
@@ -130,9 +128,7 @@ std::string ReceiveFramesEditor::file_text() const {
     out.add("Delete", t.cell(row, kCancelData));
     out.add("TimeOut", t.cell(row, kTimeOut));
     out.add("Mnemonic", t.cell(row, kMnemonic));
-    rows.push_back(std::move(out));
-  }
-  return serialize_table(kRoot, rows);
+  });
 }
 
 }  // namespace tessary

@@ -68,10 +68,8 @@ void ReceivePdosEditor::load_row(int row, const TableRow& file_row) {
     const std::int32_t value = integer_or(*stored, -1);
     if (value >= 0 && (value & kDirectFormBit) != 0) {
       t.set_cell(row, kFrame, std::to_string(value & (kDirectFormBit - 1)));
-    } else if (const int position = value >= 0 ? find_frame(value) : -1; position >= 0) {
-      t.set_cell(row, kFrame, frames_[static_cast<std::size_t>(position)].label);
     } else {
-      lost_frame_rows_.push_back(row);
+      load_frame(row, value);
     }
   }
   t.set_cell(row, kStartByte, file_row.value_or("StartByte", "0"));
@@ -117,9 +115,7 @@ std::optional<RuleBreak> ReceivePdosEditor::check() const {
 
 std::string ReceivePdosEditor::file_text() const {
   const TableModel& t = table();
-  TableRows rows;
-  for (int row = 1; row <= t.used_rows(); ++row) {
-    TableRow out;
+  return rows_text(kRoot, [&](int row, TableRow& out) {
     out.add("COB-ID", t.cell(row, kCobId));
     out.add("Dimension", t.cell(row, kDimension));
     const std::string& frame_cell = t.cell(row, kFrame);
@@ -134,9 +130,7 @@ std::string ReceivePdosEditor::file_text() const {
     out.add("StartByte", t.cell(row, kStartByte));
     out.add("TimeOut", t.cell(row, kTimeOut));
     out.add("Mnemonic", t.cell(row, kMnemonic));
-    rows.push_back(std::move(out));
-  }
-  return serialize_table(kRoot, rows);
+  });
 }
 
 }  // namespace tessary

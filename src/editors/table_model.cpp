@@ -161,6 +161,21 @@ TableLoad TableEditor::load_rows(const std::optional<std::string>& table_file) {
   return TableLoad::Loaded;
 }
 
+WriteResult TableEditor::save(const std::filesystem::path& table_file) {
+  return write_file_atomic(table_file, file_text());
+}
+
+std::string TableEditor::rows_text(const char* root,
+                                   const std::function<void(int row, TableRow& out)>& write_row) const {
+  TableRows rows;
+  for (int row = 1; row <= table_.used_rows(); ++row) {
+    TableRow out;
+    write_row(row, out);
+    rows.push_back(std::move(out));
+  }
+  return serialize_table(root, rows);
+}
+
 int TableEditor::column_at_display(int display_column) const {
   if (display_column < 1) return 0;
   int shown = 0;

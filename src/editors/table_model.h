@@ -141,8 +141,10 @@ class TableEditor {
   virtual void reset() { table_.reset(); }
   // The checks of OK: the first broken rule, nothing when all hold.
   virtual std::optional<RuleBreak> check() const = 0;
-  // Writes the table as OK saves it.
-  virtual WriteResult save(const std::filesystem::path& table_file) = 0;
+  // The table file as OK writes it.
+  virtual std::string file_text() const = 0;
+  // Writes the table file as OK saves it.
+  virtual WriteResult save(const std::filesystem::path& table_file);
 
   // Whether a data column shows for the device type read at the opening.
   virtual bool column_visible(int /*position*/) const { return true; }
@@ -216,6 +218,9 @@ class TableEditor {
   virtual void table_changed() {}
   // Fills table row `row` (1..R) from a row of the table file.
   virtual void load_row(int row, const TableRow& file_row) = 0;
+  // The text of a table file under `root`: one file row per table row up to
+  // the end of the table, its attributes added by write_row.
+  std::string rows_text(const char* root, const std::function<void(int row, TableRow& out)>& write_row) const;
 
  private:
   // The rows of the table file that fit in the table, one load_row each.

@@ -158,10 +158,8 @@ std::optional<RuleBreak> TransmitFramesEditor::check() const {
 std::string TransmitFramesEditor::file_text() const {
   const TableModel& t = table();
   const std::vector<std::optional<std::int64_t>> starts = start_bytes();
-  TableRows rows;
-  for (int row = 1; row <= t.used_rows(); ++row) {
+  return rows_text(kRoot, [&](int row, TableRow& out) {
     const std::optional<std::int64_t>& start = starts[static_cast<std::size_t>(row - 1)];
-    TableRow out;
     out.add("Enable", t.cell(row, kEnable));
     out.add("Priority", t.cell(row, kPriority));
     add_pgn(out, row);
@@ -174,14 +172,12 @@ std::string TransmitFramesEditor::file_text() const {
     out.add("OnTimer", t.cell(row, kOnTimer));
     out.add("OnTimer_Time", t.cell(row, kTime));
     out.add("Mnemonic", t.cell(row, kMnemonic));
-    rows.push_back(std::move(out));
-  }
-  return serialize_table(kRoot, rows);
+  });
 }
 
 WriteResult TransmitFramesEditor::save(const std::filesystem::path& table_file) {
   calc_start_bytes();
-  return FrameEditor::save(table_file);
+  return TableEditor::save(table_file);
 }
 
 }  // namespace tessary

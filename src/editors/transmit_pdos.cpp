@@ -51,15 +51,7 @@ void TransmitPdosEditor::load_row(int row, const TableRow& file_row) {
   TableModel& t = table();
   t.set_cell(row, kCobId, file_row.value_or("COB-ID", ""));
   t.set_cell(row, kDimension, file_row.value_or("Dimension", ""));
-  if (const std::string* stored = file_row.find("Frame_J1939")) {
-    const std::int32_t number = integer_or(*stored, -1);
-    const int position = number >= 0 ? find_frame(number) : -1;
-    if (position >= 0) {
-      t.set_cell(row, kFrame, frames_[static_cast<std::size_t>(position)].label);
-    } else {
-      lost_frame_rows_.push_back(row);
-    }
-  }
+  if (const std::string* stored = file_row.find("Frame_J1939")) load_frame(row, integer_or(*stored, -1));
   t.set_cell(row, kStart, file_row.value_or("Start", ""));
   t.set_cell(row, kDataChange, file_row.value_or("DataChange", "N"));
   t.set_cell(row, kOnNmea, file_row.value_or("Send_On_CAN", "N"));
@@ -107,9 +99,7 @@ std::optional<RuleBreak> TransmitPdosEditor::check() const {
 
 std::string TransmitPdosEditor::file_text() const {
   const TableModel& t = table();
-  TableRows rows;
-  for (int row = 1; row <= t.used_rows(); ++row) {
-    TableRow out;
+  return rows_text(kRoot, [&](int row, TableRow& out) {
     out.add("COB-ID", t.cell(row, kCobId));
     out.add("Dimension", t.cell(row, kDimension));
     const std::int32_t number = label_frame_number(t.cell(row, kFrame), 0);
@@ -120,9 +110,7 @@ std::string TransmitPdosEditor::file_text() const {
     out.add("OnTimer", t.cell(row, kOnTimer));
     out.add("SendTimer", t.cell(row, kTime));
     out.add("Mnemonic", t.cell(row, kMnemonic));
-    rows.push_back(std::move(out));
-  }
-  return serialize_table(kRoot, rows);
+  });
 }
 
 }  // namespace tessary

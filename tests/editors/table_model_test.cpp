@@ -131,7 +131,9 @@ class SmallEditor : public TableEditor {
   TableLoad open_configuration(const ConfigurationFiles&) override { return TableLoad::NoFile; }
   const std::filesystem::path& table_file(const ConfigurationFiles&) const override { return file_; }
   std::optional<RuleBreak> check() const override { return std::nullopt; }
-  WriteResult save(const std::filesystem::path&) override { return {}; }
+  std::string file_text() const override {
+    return rows_text("T", [this](int row, TableRow& out) { out.add("K", table().cell(row, 2)); });
+  }
   bool column_visible(int position) const override { return position != 3 || !list_hidden; }
   std::vector<std::string> header_hints() const override {
     if (list_hidden) return {"tick", "key"};
@@ -191,6 +193,12 @@ TEST(TableEditorContract, OpenTableResetsLoadsWhatFitsAndStartsAnOpening) {
   EXPECT_EQ(e.rows_not_shown(), 2);
   EXPECT_EQ(e.changes, 1);
   EXPECT_FALSE(e.do_copy());  // a copy of the former opening does not paste
+
+  // The file keeps the rows up to the end of the table.
+  e.table().set_cell(3, 2, "");
+  const std::string saved = e.file_text();
+  EXPECT_EQ(e.open_table(saved), TableLoad::Loaded);
+  EXPECT_EQ(keys(e.table()), (std::vector<std::string>{"a", "b", "", ""}));
 
   EXPECT_EQ(e.open_table(std::nullopt), TableLoad::NoFile);
   EXPECT_EQ(keys(e.table()), (std::vector<std::string>{"", "", "", ""}));
