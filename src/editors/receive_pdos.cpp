@@ -42,9 +42,6 @@ std::optional<std::int32_t> direct_form_position(const std::string& frame_cell) 
   return position;
 }
 
-}  // namespace
-
-namespace {
 const PdoKind kKind{
     &receive_pdo_columns,
     &offered_transmit_frames,

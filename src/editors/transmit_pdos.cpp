@@ -29,9 +29,6 @@ std::vector<ColumnSpec> transmit_pdo_columns(const std::vector<OfferedFrame>& fr
   };
 }
 
-}  // namespace
-
-namespace {
 const PdoKind kKind{
     &transmit_pdo_columns,
     &offered_receive_frames,
