@@ -67,7 +67,9 @@ class FrameEditor : public TableEditor {
               Messages& messages, int data_page_column, int pgn_column)
       : TableEditor(std::move(table), texts, row_clipboard, text_table, messages),
         data_page_column_(data_page_column),
-        pgn_column_(pgn_column) {}
+        pgn_column_(pgn_column) {
+    this->table().reset();  // a new table: Enable ticked on every row
+  }
 
   // What the editor takes of the settings at an opening besides the device type.
   virtual void take_settings(const std::optional<GeneralParameters>& /*settings*/) {}
@@ -90,6 +92,7 @@ class FrameEditor : public TableEditor {
     }
   }
 
+  // The device type of the opening; the checks read it.
   int hard_type_ = 1;
 
  private:

@@ -34,9 +34,7 @@ std::vector<ColumnSpec> receive_columns() {
 ReceiveFramesEditor::ReceiveFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
                                          Messages& messages)
     : FrameEditor(TableModel(kRows, receive_columns(), kPgn, TableModel::KeyRule::TrimmedEmpty), {537, 548, 511},
-                  row_clipboard, texts, messages, kDataPage, kPgn) {
-  reset();
-}
+                  row_clipboard, texts, messages, kDataPage, kPgn) {}
 
 const std::filesystem::path& ReceiveFramesEditor::table_file(const ConfigurationFiles& files) const {
   return files.receive_frames;

@@ -41,9 +41,7 @@ constexpr int kHintTexts[] = {625, 626, 627, 628, 629, 644, 645, 646, 630, 631, 
 TransmitFramesEditor::TransmitFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
                                            Messages& messages)
     : FrameEditor(TableModel(kRows, transmit_columns(), kPriority, TableModel::KeyRule::TrimmedEmpty), {635, 640, 610},
-                  row_clipboard, texts, messages, kDataPage, kPgn) {
-  reset();
-}
+                  row_clipboard, texts, messages, kDataPage, kPgn) {}
 
 const std::filesystem::path& TransmitFramesEditor::table_file(const ConfigurationFiles& files) const {
   return files.transmit_frames;
