@@ -45,6 +45,7 @@ class ReceiveFramesEditor : public FrameEditor {
   std::string file_text() const override;
 
  protected:
+  // The global data timeout (nothing: no ParGen.xml, none).
   void take_settings(const std::optional<GeneralParameters>& settings) override;
   void load_row(int row, const TableRow& file_row) override;
 

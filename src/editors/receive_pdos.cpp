@@ -54,7 +54,8 @@ const PdoKind kKind{
 };
 }  // namespace
 
-ReceivePdosEditor::ReceivePdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts, Messages& messages)
+ReceivePdosEditor::ReceivePdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
+                                     Messages& messages)
     : PdoEditor(kKind, {1026, 1031, 1009}, row_clipboard, texts, messages) {}
 
 void ReceivePdosEditor::load_row(int row, const TableRow& file_row) {

@@ -41,7 +41,8 @@ const PdoKind kKind{
 };
 }  // namespace
 
-TransmitPdosEditor::TransmitPdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts, Messages& messages)
+TransmitPdosEditor::TransmitPdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
+                                       Messages& messages)
     : PdoEditor(kKind, {934, 942, 909}, row_clipboard, texts, messages) {}
 
 void TransmitPdosEditor::load_row(int row, const TableRow& file_row) {
