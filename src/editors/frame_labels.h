@@ -35,9 +35,11 @@ inline std::string frame_pgn_label(const TableRow& frame_row, int hard_type) {
   return "DP:" + pgn.data_page + ";PGN:" + pgn.pgn + ";";
 }
 
-// The receive frames (RCobDef.xml) a transmit PDO may take its bytes from. A
-// multi-frame row offers the bytes it keeps, a single frame its 8 bytes.
-inline std::vector<OfferedFrame> offered_receive_frames(const TableRows& frame_rows, int hard_type) {
+// The enabled rows of a frame file as offered frames labelled
+// "<number>;<PGN piece>SA:<source address>;"; complete adds what the kind of
+// frame adds to the label and sets the byte count.
+template <typename Complete>
+std::vector<OfferedFrame> offer_enabled_frames(const TableRows& frame_rows, int hard_type, Complete complete) {
   std::vector<OfferedFrame> frames;
   for (std::size_t i = 0; i < frame_rows.size(); ++i) {
     const TableRow& row = frame_rows[i];
@@ -46,6 +48,16 @@ inline std::vector<OfferedFrame> offered_receive_frames(const TableRows& frame_r
     frame.number = static_cast<std::int32_t>(i + 1);
     frame.label = std::to_string(frame.number) + ";" + frame_pgn_label(row, hard_type) + "SA:" +
                   row.value_or("ID_DEV", "0") + ";";
+    complete(row, frame);
+    frames.push_back(std::move(frame));
+  }
+  return frames;
+}
+
+// The receive frames (RCobDef.xml) a transmit PDO may take its bytes from. A
+// multi-frame row offers the bytes it keeps, a single frame its 8 bytes.
+inline std::vector<OfferedFrame> offered_receive_frames(const TableRows& frame_rows, int hard_type) {
+  return offer_enabled_frames(frame_rows, hard_type, [](const TableRow& row, OfferedFrame& frame) {
     std::string bytes_text = "8";
     if (row.value_or("MultiFrame", "") == "Y" || row.value_or("FastPacket", "") == "Y") {
       const std::string* kept = row.find("NByte");
@@ -55,26 +67,15 @@ inline std::vector<OfferedFrame> offered_receive_frames(const TableRows& frame_r
       }
     }
     frame.label += "NB:" + bytes_text + ";";
-    frames.push_back(std::move(frame));
-  }
-  return frames;
+  });
 }
 
 // The transmit frames (TCobDef.xml) a receive PDO may write its bytes into;
 // their labels have no byte count.
 inline std::vector<OfferedFrame> offered_transmit_frames(const TableRows& frame_rows, int hard_type) {
-  std::vector<OfferedFrame> frames;
-  for (std::size_t i = 0; i < frame_rows.size(); ++i) {
-    const TableRow& row = frame_rows[i];
-    if (!frame_row_enabled(row)) continue;
-    OfferedFrame frame;
-    frame.number = static_cast<std::int32_t>(i + 1);
-    frame.label = std::to_string(frame.number) + ";" + frame_pgn_label(row, hard_type) + "SA:" +
-                  row.value_or("ID_DEV", "0") + ";";
+  return offer_enabled_frames(frame_rows, hard_type, [](const TableRow& row, OfferedFrame& frame) {
     frame.byte_count = integer_or(row.value_or("Num_Bytes", "8"), 8);
-    frames.push_back(std::move(frame));
-  }
-  return frames;
+  });
 }
 
 // The rows of a frame file as an opening PDO editor reads it: no rows for a

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "editors/table_model.h"
+#include "model/file_io.h"
 #include "model/integer_text.h"
+#include "model/par_gen.h"
 #include "model/pgn_notation.h"
 #include "model/table_file.h"
 #include "model/text_util.h"
+#include "workspace/workspace.h"
 
 namespace tessary {
 
@@ -31,5 +35,69 @@ inline void load_frame_pgn(TableModel& table, int row, int data_page_column, int
 inline std::string frame_new_pgn(std::string_view data_page_cell, std::string_view pgn_cell) {
   return join_pgn17(strip_blanks(data_page_cell) == "1", trim(pgn_cell));
 }
+
+// What the receive and transmit frame editors share: the opening with the
+// device type of the settings file, the layout it chooses and the PGN cells.
+class FrameEditor : public TableEditor {
+ public:
+  int hard_type() const { return hard_type_; }
+  bool ethernet_layout() const { return hard_type_ == 1; }
+
+  // The editor's opening: takes the device type (and whatever else
+  // take_settings wants) from the settings file (nothing: no ParGen.xml, the
+  // Ethernet device), then opens the table on the table file (nothing: none
+  // yet).
+  TableLoad open(const std::optional<std::string>& par_gen, const std::optional<std::string>& table_file) {
+    const std::optional<GeneralParameters> settings =
+        par_gen ? std::optional<GeneralParameters>(parse_par_gen(*par_gen)) : std::nullopt;
+    hard_type_ = settings ? settings->device_type : 1;
+    take_settings(settings);
+    return open_table(table_file);
+  }
+  // The same from the files on disk.
+  TableLoad open_files(const std::filesystem::path& par_gen, const std::filesystem::path& table_file) {
+    return open(read_editor_file(par_gen), read_editor_file(table_file));
+  }
+  TableLoad open_configuration(const ConfigurationFiles& files) override {
+    return open_files(files.par_gen, table_file(files));
+  }
+
+ protected:
+  FrameEditor(TableModel table, Texts texts, std::vector<std::string>& row_clipboard, const TextTable& text_table,
+              Messages& messages, int data_page_column, int pgn_column)
+      : TableEditor(std::move(table), texts, row_clipboard, text_table, messages),
+        data_page_column_(data_page_column),
+        pgn_column_(pgn_column) {
+    this->table().reset();  // a new table: Enable ticked on every row
+  }
+
+  // What the editor takes of the settings at an opening besides the device type.
+  virtual void take_settings(const std::optional<GeneralParameters>& /*settings*/) {}
+
+  // The Data Page and PGN cells of a table row from its file row.
+  void load_pgn(int row, const TableRow& file_row) {
+    load_frame_pgn(table(), row, data_page_column_, pgn_column_, hard_type_, file_row);
+  }
+  // The PGN attributes of a table row as OK writes them: on the serial device
+  // DataPage and PGN as shown beside the joined New_PGN, else New_PGN alone.
+  void add_pgn(TableRow& out, int row) const {
+    const std::string& pgn = table().cell(row, pgn_column_);
+    if (hard_type_ == 0) {
+      const std::string& data_page = table().cell(row, data_page_column_);
+      out.add("DataPage", data_page);
+      out.add("PGN", pgn);
+      out.add("New_PGN", frame_new_pgn(data_page, pgn));
+    } else {
+      out.add("New_PGN", pgn);
+    }
+  }
+
+  // The device type of the opening; the checks read it.
+  int hard_type_ = 1;
+
+ private:
+  int data_page_column_;
+  int pgn_column_;
+};
 
 }  // namespace tessary

@@ -15,8 +15,25 @@
 #include "model/file_io.h"
 #include "model/par_gen.h"
 #include "model/text_util.h"
+#include "workspace/workspace.h"
 
 namespace tessary {
+
+// What tells the transmit and receive PDO editors apart besides their rows.
+struct PdoKind {
+  // The table's columns, the offered frames' labels being the frame column's items.
+  std::vector<ColumnSpec> (*columns)(const std::vector<OfferedFrame>& frames);
+  // The frames the rows of the frame file offer.
+  std::vector<OfferedFrame> (*offer)(const TableRows& frame_rows, int hard_type);
+  std::string_view frame_kind;  // names the frames in the lost-frame message: "receive" or "transmit"
+  std::string_view frame_file;  // the name of the file the frames come from
+  std::filesystem::path ConfigurationFiles::*frame_path;
+  std::filesystem::path ConfigurationFiles::*table_path;
+  // The Mnemonic column's width in the Ethernet layout; the serial layout adds
+  // the widths of the hidden columns.
+  int mnemonic_width;
+  TableWindowTexts window_texts;
+};
 
 // What the transmit and receive PDO editors share: the device type, the frames
 // their frame column offers (read again at every opening), the rows whose
@@ -27,12 +44,46 @@ class PdoEditor : public TableEditor {
   // The frame file cannot be read: no frame is offered; the rows that lost theirs.
   static constexpr int kTextFramesUnreadable = 1494;
   static constexpr int kTextFramesUnreadableRows = 1495;
-  // Both PDO tables keep the frame in column 3.
+  // Both PDO tables have 10 rows, end at an empty CobID in column 1, keep the
+  // frame in column 3 and the Mnemonic in their last column.
+  static constexpr int kRows = 10;
+  static constexpr int kCobIdColumn = 1;
   static constexpr int kFrameColumn = 3;
 
   int hard_type() const { return hard_type_; }
   bool ethernet_layout() const { return hard_type_ != 0; }
-  virtual bool column_visible(int position) const = 0;
+
+  // The editor's opening: takes the device type from the settings file
+  // (nothing: no ParGen.xml, the serial device), offers the enabled frames of
+  // the frame file (nothing: none) as the items of the frame column and loads
+  // the table file (nothing: none yet). Returns what was found of the table file.
+  TableLoad open(const std::optional<std::string>& par_gen, const std::optional<std::string>& frame_file,
+                 const std::optional<std::string>& table_file) {
+    hard_type_ = par_gen ? parse_par_gen(*par_gen).device_type : 0;
+    TableRows frame_rows;
+    frames_load_ = read_frame_rows(frame_file, frame_rows);
+    frames_ = kind_.offer(frame_rows, hard_type_);
+    lost_frame_rows_.clear();
+    lost_frames_reported_ = false;
+    return open_table(table_file);
+  }
+  // The same from the files on disk.
+  TableLoad open_files(const std::filesystem::path& par_gen, const std::filesystem::path& frame_file,
+                       const std::filesystem::path& table_file) {
+    return open(read_editor_file(par_gen), read_editor_file(frame_file), read_editor_file(table_file));
+  }
+  TableLoad open_configuration(const ConfigurationFiles& files) override {
+    return open_files(files.par_gen, files.*kind_.frame_path, table_file(files));
+  }
+  const std::filesystem::path& table_file(const ConfigurationFiles& files) const override {
+    return files.*kind_.table_path;
+  }
+  const TableWindowTexts& window_texts() const override { return kind_.window_texts; }
+
+  // A fresh table also takes the offered frames as the frame column's items.
+  void reset() override {
+    table() = TableModel(kRows, kind_.columns(frames_), kCobIdColumn, TableModel::KeyRule::TrimmedEmpty);
+  }
 
   // The offered frames in file order; their labels are the frame column's items.
   const std::vector<OfferedFrame>& offered_frames() const { return frames_; }
@@ -50,13 +101,13 @@ class PdoEditor : public TableEditor {
   const std::vector<int>& lost_frame_rows() const { return lost_frame_rows_; }
   std::string lost_frame_message() const {
     if (frames_load_ == TableLoad::Unreadable) {
-      std::string message = with_values(text_table()[kTextFramesUnreadable], {std::string(frame_file_)});
+      std::string message = with_values(text_table()[kTextFramesUnreadable], {std::string(kind_.frame_file)});
       if (!lost_frame_rows_.empty()) {
         message += " " + with_values(text_table()[kTextFramesUnreadableRows], {number_list(lost_frame_rows_)});
       }
       return message;
     }
-    return lost_frames_message(lost_frame_rows_, frame_kind_);
+    return lost_frames_message(lost_frame_rows_, kind_.frame_kind);
   }
   // Shows that message the first time it is called in an opening that has one,
   // as an error when the frame file cannot be read; true when it was shown.
@@ -76,51 +127,41 @@ class PdoEditor : public TableEditor {
   // The Mnemonic column's width, given the grid's width of a column position:
   // its own width in the Ethernet layout plus the widths of the hidden columns.
   int mnemonic_width(const std::function<int(int position)>& column_width) const {
-    int width = mnemonic_width_;
+    int width = kind_.mnemonic_width;
     for (int position = 1; position < table().columns(); ++position) {
       if (!column_visible(position)) width += column_width(position);
     }
     return width;
   }
-
-  // The file as OK writes it.
-  virtual std::string file_text() const = 0;
-  WriteResult save(const std::filesystem::path& table_file, const FileSystem& file_system = real_file_system()) const {
-    return write_file_atomic(table_file, file_text(), file_system);
+  std::optional<ColumnWidth> filling_column(const std::function<int(int position)>& column_width) const override {
+    return ColumnWidth{table().columns() - 1, mnemonic_width(column_width)};
   }
 
  protected:
-  // frame_kind names the frames in the lost-frame message ("receive" or
-  // "transmit"), frame_file the file they come from.
-  PdoEditor(TableModel table, Texts texts, std::vector<std::string>& row_clipboard, const TextTable& text_table,
-            Messages& messages, std::string_view frame_kind, std::string_view frame_file, int mnemonic_width)
-      : TableEditor(std::move(table), texts, row_clipboard, text_table, messages),
-        frame_kind_(frame_kind),
-        frame_file_(frame_file),
-        mnemonic_width_(mnemonic_width) {}
+  PdoEditor(const PdoKind& kind, Texts texts, std::vector<std::string>& row_clipboard, const TextTable& text_table,
+            Messages& messages)
+      : TableEditor(TableModel(kRows, kind.columns({}), kCobIdColumn, TableModel::KeyRule::TrimmedEmpty), texts,
+                    row_clipboard, text_table, messages),
+        kind_(kind) {}
 
-  // The first steps of an opening: the device type (a missing settings file
-  // means the serial device), the offered frames, and no lost rows yet.
-  void start_pdo_opening(const std::optional<std::string>& par_gen, const std::optional<std::string>& frame_file,
-                         std::vector<OfferedFrame> (*offer)(const TableRows&, int hard_type)) {
-    hard_type_ = par_gen ? parse_par_gen(*par_gen).device_type : 0;
-    TableRows frame_rows;
-    frames_load_ = read_frame_rows(frame_file, frame_rows);
-    frames_ = offer(frame_rows, hard_type_);
-    start_opening();
-    lost_frame_rows_.clear();
-    lost_frames_reported_ = false;
+  // The frame cell of a table row from the frame number its file row stores:
+  // the offered frame's label, or an empty cell and a lost row when no frame
+  // with that number is offered.
+  void load_frame(int row, std::int32_t number) {
+    if (const int position = number >= 0 ? find_frame(number) : -1; position >= 0) {
+      table().set_cell(row, kFrameColumn, frames_[static_cast<std::size_t>(position)].label);
+    } else {
+      lost_frame_rows_.push_back(row);
+    }
   }
 
   std::vector<OfferedFrame> frames_;
-  std::vector<int> lost_frame_rows_;
 
  private:
-  std::string_view frame_kind_;
-  std::string_view frame_file_;
-  int mnemonic_width_;
+  const PdoKind& kind_;
   int hard_type_ = 0;
   TableLoad frames_load_ = TableLoad::NoFile;
+  std::vector<int> lost_frame_rows_;
   bool lost_frames_reported_ = false;
 };
 

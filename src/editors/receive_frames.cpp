@@ -1,11 +1,11 @@
 #include "editors/receive_frames.h"
 
-#include "editors/frame_pgn.h"
 #include "i18n/text_table.h"
 #include "model/integer_text.h"
 #include "model/par_gen.h"
 #include "model/table_file.h"
 #include "model/text_util.h"
+#include "workspace/workspace.h"
 
 namespace tessary {
 namespace {
@@ -33,37 +33,26 @@ std::vector<ColumnSpec> receive_columns() {
 
 ReceiveFramesEditor::ReceiveFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
                                          Messages& messages)
-    : TableEditor(TableModel(kRows, receive_columns(), kPgn, TableModel::KeyRule::TrimmedEmpty), {537, 548, 511},
-                  row_clipboard, texts, messages) {
-  reset();
+    : FrameEditor(TableModel(kRows, receive_columns(), kPgn, TableModel::KeyRule::TrimmedEmpty), {537, 548, 511},
+                  row_clipboard, texts, messages, kDataPage, kPgn) {}
+
+const std::filesystem::path& ReceiveFramesEditor::table_file(const ConfigurationFiles& files) const {
+  return files.receive_frames;
 }
 
-void ReceiveFramesEditor::reset() { table().reset(); }
-
-TableLoad ReceiveFramesEditor::open_files(const std::filesystem::path& par_gen,
-                                          const std::filesystem::path& table_file) {
-  return open(read_editor_file(par_gen), read_editor_file(table_file));
+const TableWindowTexts& ReceiveFramesEditor::window_texts() const {
+  static const TableWindowTexts texts{500, 501, 502, 520, {508, 509, 510, 511, 512, 513, 514, 515, 516, 517, 518, 519}};
+  return texts;
 }
 
-TableLoad ReceiveFramesEditor::open(const std::optional<std::string>& par_gen,
-                                    const std::optional<std::string>& table_file) {
-  reset();
-  start_opening();
-  if (par_gen) {
-    const GeneralParameters parameters = parse_par_gen(*par_gen);
-    hard_type_ = parameters.device_type;
-    timeout_ms_ = static_cast<std::int64_t>(integer_or(parameters.time_out_data, 0)) * 1000;
-  } else {
-    hard_type_ = 1;  // no settings yet: the Ethernet device
-    timeout_ms_ = 0;
-  }
-  return load_rows(table_file, [this](int row, const TableRow& attributes) { load_row(row, attributes); });
+void ReceiveFramesEditor::take_settings(const std::optional<GeneralParameters>& settings) {
+  timeout_ms_ = settings ? static_cast<std::int64_t>(integer_or(settings->time_out_data, 0)) * 1000 : 0;
 }
 
 void ReceiveFramesEditor::load_row(int row, const TableRow& file_row) {
   TableModel& t = table();
   t.set_cell(row, kEnable, file_row.value_or("Enable", "Y"));
-  load_frame_pgn(t, row, kDataPage, kPgn, hard_type_, file_row);
+  load_pgn(row, file_row);
   t.set_cell(row, kSourceAddress, file_row.value_or("ID_DEV", "0"));
   t.set_cell(row, kTransportProtocol, file_row.value_or("MultiFrame", "N"));
   t.set_cell(row, kFastPacket, file_row.value_or("FastPacket", "N"));
@@ -128,17 +117,9 @@ std::optional<RuleBreak> ReceiveFramesEditor::check() const {
 
 std::string ReceiveFramesEditor::file_text() const {
   const TableModel& t = table();
-  TableRows rows;
-  for (int row = 1; row <= t.used_rows(); ++row) {
-    TableRow out;
+  return rows_text(kRoot, [&](int row, TableRow& out) {
     out.add("Enable", t.cell(row, kEnable));
-    if (hard_type_ == 0) {
-      out.add("DataPage", t.cell(row, kDataPage));
-      out.add("PGN", t.cell(row, kPgn));
-      out.add("New_PGN", frame_new_pgn(t.cell(row, kDataPage), t.cell(row, kPgn)));
-    } else {
-      out.add("New_PGN", t.cell(row, kPgn));
-    }
+    add_pgn(out, row);
     out.add("ID_DEV", t.cell(row, kSourceAddress));
     out.add("MultiFrame", t.cell(row, kTransportProtocol));
     out.add("FastPacket", t.cell(row, kFastPacket));
@@ -147,13 +128,7 @@ std::string ReceiveFramesEditor::file_text() const {
     out.add("Delete", t.cell(row, kCancelData));
     out.add("TimeOut", t.cell(row, kTimeOut));
     out.add("Mnemonic", t.cell(row, kMnemonic));
-    rows.push_back(std::move(out));
-  }
-  return serialize_table(kRoot, rows);
-}
-
-WriteResult ReceiveFramesEditor::save(const std::filesystem::path& table_file, const FileSystem& file_system) const {
-  return write_file_atomic(table_file, file_text(), file_system);
+  });
 }
 
 }  // namespace tessary

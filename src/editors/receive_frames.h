@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/frame_pgn.h"
 #include "editors/table_model.h"
 #include "model/file_io.h"
 
@@ -25,7 +26,7 @@ inline constexpr int kTextReceiveTimeOutRange = 547;
 
 // The NMEA 2000 frames the converter receives (RCobDef.xml): the rules of the
 // receive frame editor, without a screen.
-class ReceiveFramesEditor : public TableEditor {
+class ReceiveFramesEditor : public FrameEditor {
  public:
   enum Column : int {
     kEnable = 1,
@@ -45,31 +46,22 @@ class ReceiveFramesEditor : public TableEditor {
 
   ReceiveFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts, Messages& messages);
 
-  // The editor's opening: resets the table, takes the device type and the global
-  // data timeout from the settings file (nothing: no ParGen.xml) and loads the
-  // table file (nothing: none yet).
-  TableLoad open(const std::optional<std::string>& par_gen, const std::optional<std::string>& table_file);
-  // The same from the configuration's files on disk.
-  TableLoad open_files(const std::filesystem::path& par_gen, const std::filesystem::path& table_file);
-
-  int hard_type() const { return hard_type_; }
-  bool ethernet_layout() const { return hard_type_ == 1; }
-  bool column_visible(int position) const;
-  // The header hints of the displayed columns, in display order.
-  std::vector<std::string> header_hints() const;
+  const std::filesystem::path& table_file(const ConfigurationFiles& files) const override;
+  bool column_visible(int position) const override;
+  std::vector<std::string> header_hints() const override;
+  const TableWindowTexts& window_texts() const override;
 
   // The checks of OK: the first broken rule, nothing when all hold.
-  std::optional<RuleBreak> check() const;
+  std::optional<RuleBreak> check() const override;
 
-  // The file as OK writes it.
-  std::string file_text() const;
-  WriteResult save(const std::filesystem::path& table_file, const FileSystem& file_system = real_file_system()) const;
+  std::string file_text() const override;
+
+ protected:
+  // The global data timeout (nothing: no ParGen.xml, none).
+  void take_settings(const std::optional<GeneralParameters>& settings) override;
+  void load_row(int row, const TableRow& file_row) override;
 
  private:
-  void reset();
-  void load_row(int row, const class TableRow& attributes);
-
-  int hard_type_ = 1;
   // The global data timeout in ms, for rows saved before rows had their own. Wide:
   // the file's seconds may be any 32-bit number.
   std::int64_t timeout_ms_ = 0;

@@ -42,31 +42,21 @@ std::optional<std::int32_t> direct_form_position(const std::string& frame_cell) 
   return position;
 }
 
+const PdoKind kKind{
+    &receive_pdo_columns,
+    &offered_transmit_frames,
+    "transmit",
+    files::kTransmitFrames,
+    &ConfigurationFiles::transmit_frames,
+    &ConfigurationFiles::receive_pdos,
+    ReceivePdosEditor::kMnemonicWidth,
+    {1000, 1001, 1002, 1014, {1008, 1009, 1010, 1011, 1033, 1012, 1013}},
+};
 }  // namespace
 
 ReceivePdosEditor::ReceivePdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
                                      Messages& messages)
-    : PdoEditor(TableModel(kRows, receive_pdo_columns({}), kCobId, TableModel::KeyRule::TrimmedEmpty),
-                {1026, 1031, 1009}, row_clipboard, texts, messages, "transmit", files::kTransmitFrames, kMnemonicWidth) {}
-
-void ReceivePdosEditor::reset() {
-  // A fresh table also takes the offered frames as the frame column's items.
-  table() = TableModel(kRows, receive_pdo_columns(frames_), kCobId, TableModel::KeyRule::TrimmedEmpty);
-}
-
-TableLoad ReceivePdosEditor::open_files(const std::filesystem::path& par_gen,
-                                        const std::filesystem::path& transmit_frames,
-                                        const std::filesystem::path& table_file) {
-  return open(read_editor_file(par_gen), read_editor_file(transmit_frames), read_editor_file(table_file));
-}
-
-TableLoad ReceivePdosEditor::open(const std::optional<std::string>& par_gen,
-                                  const std::optional<std::string>& transmit_frames,
-                                  const std::optional<std::string>& table_file) {
-  start_pdo_opening(par_gen, transmit_frames, &offered_transmit_frames);
-  reset();
-  return load_rows(table_file, [this](int row, const TableRow& attributes) { load_row(row, attributes); });
-}
+    : PdoEditor(kKind, {1026, 1031, 1009}, row_clipboard, texts, messages) {}
 
 void ReceivePdosEditor::load_row(int row, const TableRow& file_row) {
   TableModel& t = table();
@@ -76,10 +66,8 @@ void ReceivePdosEditor::load_row(int row, const TableRow& file_row) {
     const std::int32_t value = integer_or(*stored, -1);
     if (value >= 0 && (value & kDirectFormBit) != 0) {
       t.set_cell(row, kFrame, std::to_string(value & (kDirectFormBit - 1)));
-    } else if (const int position = value >= 0 ? find_frame(value) : -1; position >= 0) {
-      t.set_cell(row, kFrame, frames_[static_cast<std::size_t>(position)].label);
     } else {
-      lost_frame_rows_.push_back(row);
+      load_frame(row, value);
     }
   }
   t.set_cell(row, kStartByte, file_row.value_or("StartByte", "0"));
@@ -125,9 +113,7 @@ std::optional<RuleBreak> ReceivePdosEditor::check() const {
 
 std::string ReceivePdosEditor::file_text() const {
   const TableModel& t = table();
-  TableRows rows;
-  for (int row = 1; row <= t.used_rows(); ++row) {
-    TableRow out;
+  return rows_text(kRoot, [&](int row, TableRow& out) {
     out.add("COB-ID", t.cell(row, kCobId));
     out.add("Dimension", t.cell(row, kDimension));
     const std::string& frame_cell = t.cell(row, kFrame);
@@ -142,9 +128,7 @@ std::string ReceivePdosEditor::file_text() const {
     out.add("StartByte", t.cell(row, kStartByte));
     out.add("TimeOut", t.cell(row, kTimeOut));
     out.add("Mnemonic", t.cell(row, kMnemonic));
-    rows.push_back(std::move(out));
-  }
-  return serialize_table(kRoot, rows);
+  });
 }
 
 }  // namespace tessary

@@ -38,7 +38,6 @@ class ReceivePdosEditor : public PdoEditor {
     kTimeOut,
     kMnemonic,
   };
-  static constexpr int kRows = 10;
   // The same root as the transmit PDO file.
   static constexpr const char* kRoot = "PDOJ1939";
   // The Mnemonic column's width in the Ethernet layout; the serial layout adds
@@ -52,33 +51,19 @@ class ReceivePdosEditor : public PdoEditor {
 
   ReceivePdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts, Messages& messages);
 
-  // The editor's opening: resets the table, takes the device type from the
-  // settings file (nothing: no ParGen.xml, the serial device), offers the
-  // enabled transmit frames of TCobDef.xml (nothing: none) as the items of the
-  // frame column and loads the table file (nothing: none yet). Returns what was
-  // found of the table file.
-  TableLoad open(const std::optional<std::string>& par_gen, const std::optional<std::string>& transmit_frames,
-                 const std::optional<std::string>& table_file);
-  // The same from the configuration's files on disk.
-  TableLoad open_files(const std::filesystem::path& par_gen, const std::filesystem::path& transmit_frames,
-                       const std::filesystem::path& table_file);
-
   // Start Byte and TimeOut are checked on the Ethernet device only.
   bool checks_start_and_timeout() const { return hard_type() == 1; }
   bool column_visible(int position) const override;
-  // The header hints of the displayed columns, in display order.
-  std::vector<std::string> header_hints() const;
+  std::vector<std::string> header_hints() const override;
 
   // The checks of OK: the first broken rule, nothing when all hold.
-  std::optional<RuleBreak> check() const;
+  std::optional<RuleBreak> check() const override;
 
   // The file as OK writes it.
   std::string file_text() const override;
 
- private:
-  void reset();
-  void load_row(int row, const class TableRow& file_row);
-
+ protected:
+  void load_row(int row, const TableRow& file_row) override;
 };
 
 }  // namespace tessary

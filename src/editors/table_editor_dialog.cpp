@@ -49,35 +49,27 @@ void ask_before_discarding(QDialog* dialog, std::function<bool()> changed, const
   });
 }
 
-TableEditorDialog::TableEditorDialog(const char* object_name, int width, Texts texts, AppState& state,
-                                     Messages& messages, QWidget* parent)
-    : QDialog(parent), state_(state), messages_(messages), texts_(texts) {
-  setObjectName(object_name);
-  setFixedSize(width, kHeight);
+TableEditorDialog::TableEditorDialog(const Description& description, AppState& state, Messages& messages,
+                                     QWidget* parent)
+    : QDialog(parent), state_(state), messages_(messages), grid_name_(description.grid_name) {
+  setObjectName(description.object_name);
+  setFixedSize(description.width, kHeight);
   apply_window_style(this);
-  add_title_panel(this, width);
+  add_title_panel(this, description.width);
 }
 
-void TableEditorDialog::use_display_hints(std::function<bool(int position)> visible,
-                                          std::function<std::vector<std::string>()> hints) {
-  grid_->grid_model().set_header_hint([visible, hints](int position) {
-    int display = 0;
-    for (int p = 1; p <= position; ++p) display += visible(p) ? 1 : 0;
-    const std::vector<std::string> list = hints();
-    return display >= 1 && display <= static_cast<int>(list.size()) ? qs(list[static_cast<std::size_t>(display - 1)])
-                                                                     : QString();
-  });
-}
-
-void TableEditorDialog::attach(TableEditor& editor, const char* grid_name) {
+void TableEditorDialog::attach(TableEditor& editor) {
   editor_ = &editor;
   grid_ = new TableGrid(editor.table(), this);
-  grid_->setObjectName(grid_name);
+  grid_->setObjectName(grid_name_);
   grid_->setGeometry(8, 72, width() - 16, kHeight - 72 - 44);
   connect(&grid_->grid_model(), &TableGridModel::cellEdited, this, [this](int row, int column) {
     cell_edited(row, column);
     grid_->grid_model().refresh();
   });
+  // The hints follow the displayed columns, which depend on the device type.
+  grid_->grid_model().set_header_hint(
+      [this](int position) { return qs(editor_->header_hint(editor_->display_column(position))); });
   ask_before_discarding(this, [this] { return editor_->changed_since_opened(); }, state_.texts, messages_);
 
   QPushButton* buttons[6];
@@ -98,17 +90,37 @@ void TableEditorDialog::attach(TableEditor& editor, const char* grid_name) {
   connect(buttons[3], &QPushButton::clicked, this, [this] { row_command(&TableEditor::insert_row); });
   connect(buttons[4], &QPushButton::clicked, this, [this] { editor_->copy_row(grid_->current_row()); });
   connect(buttons[5], &QPushButton::clicked, this, [this] { row_command(&TableEditor::paste_row); });
+  Set_Lang();
 }
 
-void TableEditorDialog::apply_common_texts() {
-  std::initializer_list<TextBinding> bindings = {{"", TextBinding::Caption, texts_.caption},
-                                                 {"L_SW_Desc", TextBinding::Caption, texts_.description}};
+void TableEditorDialog::Set_Lang() {
+  const TableWindowTexts& texts = editor_->window_texts();
+  std::initializer_list<TextBinding> bindings = {{"", TextBinding::Caption, texts.caption},
+                                                 {"L_SW_Desc", TextBinding::Caption, texts.description}};
   apply_texts(this, state_.texts, bindings);
   for (int i = 0; i < 6; ++i) {
     auto* button = findChild<QPushButton*>(kButtons[i]);
-    button->setText(qs(state_.texts[texts_.first_button_caption + i]));
-    button->setToolTip(plain_tool_tip(qs(state_.texts[texts_.first_button_hint + i])));
+    button->setText(qs(state_.texts[texts.first_button_caption + i]));
+    button->setToolTip(plain_tool_tip(qs(state_.texts[texts.first_button_hint + i])));
   }
+  QStringList headers;
+  for (const int text : texts.headers) headers << qs(state_.texts[text]);
+  grid_->grid_model().set_headers(headers);
+}
+
+void TableEditorDialog::apply_layout() {
+  // A column that takes the room of the hidden ones gets its width from theirs,
+  // read while they still show: a hidden column has none.
+  const std::optional<TableEditor::ColumnWidth> filling =
+      editor_->filling_column([this](int position) { return grid_->columnWidth(position); });
+  for (int position = 1; position < editor_->table().columns(); ++position) {
+    grid_->set_column_shown(position, editor_->column_visible(position));
+  }
+  if (filling) grid_->setColumnWidth(filling->position, filling->width);
+}
+
+std::filesystem::path TableEditorDialog::table_file() const {
+  return editor_->table_file(state_.workspace.files());
 }
 
 void TableEditorDialog::showEvent(QShowEvent* event) {
@@ -117,7 +129,7 @@ void TableEditorDialog::showEvent(QShowEvent* event) {
 }
 
 void TableEditorDialog::FormShow() {
-  const TableLoad load = open_editor();
+  const TableLoad load = editor_->open_configuration(state_.workspace.files());
   grid_->grid_model().refresh();
   grid_->fit_columns();
   apply_layout();
@@ -145,7 +157,7 @@ void TableEditorDialog::FormShow() {
 void TableEditorDialog::Btn_OKClick() {
   // The cursor goes to the row of a broken rule, or to the empty key cell that
   // ends the table when the user would rather not lose the rows below it.
-  if (const std::optional<RuleBreak> broken = check_editor()) {
+  if (const std::optional<RuleBreak> broken = editor_->check()) {
     messages_.error(editor_->message(*broken));
     grid_->go_to_row(broken->row);
     return;
@@ -154,7 +166,7 @@ void TableEditorDialog::Btn_OKClick() {
     grid_->go_to_row(end_row, editor_->table().key_column());
     return;
   }
-  if (const WriteResult written = save_editor(); !written) {
+  if (const WriteResult written = editor_->save(table_file(), *state_.file_system); !written) {
     messages_.error(not_saved_message(state_.texts, kTextChangesNotSaved, written.error));
     return;
   }

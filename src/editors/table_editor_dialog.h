@@ -9,6 +9,7 @@
 
 #include "editors/table_model.h"
 #include "editors/table_grid.h"
+#include "app/startup.h"
 #include "model/file_io.h"
 
 class QPushButton;
@@ -25,56 +26,38 @@ class TextTable;
 void ask_before_discarding(QDialog* dialog, std::function<bool()> changed, const TextTable& texts,
                            Messages& messages);
 
-// What the receive frame, transmit frame and PDO dialogs share: the title, the
-// grid over the editor's table, OK and Cancel, the four row buttons, the table
-// options, and the opening, checking and saving of the editor's file.
+// The window of a table editor: the title, the grid over the editor's table,
+// OK and Cancel, the four row buttons, the table options, and the opening,
+// checking and saving of the editor's file, all through the editor's contract.
+// A window is described by its object name, width and grid name; its texts
+// come from the editor.
 class TableEditorDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // Indices of the dialog's texts: the window caption, then L_SW_Desc; six
-  // button captions (OK, Cancel, Delete, Insert, Copy, Paste Row) from
-  // first_button_caption; their hints from first_button_hint.
-  struct Texts {
-    int caption;
-    int description;
-    int first_button_caption;
-    int first_button_hint;
+  struct Description {
+    const char* object_name;
+    int width;
+    const char* grid_name;
   };
   static constexpr int kFrameEditorWidth = 1000;
   static constexpr int kPdoEditorWidth = 880;
 
-  TableEditorDialog(const char* object_name, int width, Texts texts, AppState& state, Messages& messages,
-                    QWidget* parent);
+  TableEditorDialog(const Description& description, AppState& state, Messages& messages, QWidget* parent);
 
+  // The window texts and column headers in the current language.
+  void Set_Lang();
   TableGrid* grid() const { return grid_; }
 
  protected:
-  // Opens the editor on the configuration's files.
-  virtual TableLoad open_editor() = 0;
-  // Shows or hides the columns for the device type just read; every column
-  // shows, fitted, when it is called.
-  virtual void apply_layout() = 0;
-  virtual std::optional<RuleBreak> check_editor() = 0;
-  virtual WriteResult save_editor() = 0;
-  // The file the editor saves, for messages.
-  virtual std::filesystem::path table_file() const = 0;
   // The user changed a cell.
   virtual void cell_edited(int /*row*/, int /*column*/) {}
   // Runs once the opened table is showing, from the event loop after the show.
   virtual void opened() {}
 
-  // Header hints given for the displayed columns in display order: the hint of
-  // a column position is the entry of its display column.
-  void use_display_hints(std::function<bool(int position)> visible,
-                         std::function<std::vector<std::string>()> hints);
-
-  // Builds the grid over the editor's table and the buttons; called by the
-  // subclass once its editor exists.
-  void attach(TableEditor& editor, const char* grid_name);
-
-  // The window texts common to all table editors; subclasses add their headers.
-  void apply_common_texts();
+  // Builds the grid over the editor's table and the buttons and sets the texts;
+  // called once the editor exists.
+  void attach(TableEditor& editor);
 
   void showEvent(QShowEvent* event) override;
 
@@ -83,12 +66,31 @@ class TableEditorDialog : public QDialog {
 
  private:
   void FormShow();
+  // Shows or hides the columns for the device type just read; every column
+  // shows, fitted, when it is called.
+  void apply_layout();
   void Btn_OKClick();
   void row_command(bool (TableEditor::*command)(int));
+  std::filesystem::path table_file() const;
 
+  const char* grid_name_;
   TableEditor* editor_ = nullptr;
-  Texts texts_;
   TableGrid* grid_ = nullptr;
+};
+
+// A table editor's window with the editor it owns.
+template <typename Editor>
+class TableEditorDialogOf : public TableEditorDialog {
+ public:
+  TableEditorDialogOf(const Description& description, AppState& state, Messages& messages, QWidget* parent)
+      : TableEditorDialog(description, state, messages, parent), editor_(state.row_clipboard, state.texts, messages) {
+    attach(editor_);
+  }
+
+  Editor& editor() { return editor_; }
+
+ private:
+  Editor editor_;
 };
 
 }  // namespace tessary

@@ -141,8 +141,15 @@ bool TableEditor::paste_row(int r) {
   return true;
 }
 
-TableLoad TableEditor::load_rows(const std::optional<std::string>& table_file,
-                                 const std::function<void(int row, const TableRow& attributes)>& load_row) {
+TableLoad TableEditor::open_table(const std::optional<std::string>& table_file) {
+  reset();
+  start_opening();
+  const TableLoad load = load_rows(table_file);
+  table_changed();
+  return load;
+}
+
+TableLoad TableEditor::load_rows(const std::optional<std::string>& table_file) {
   rows_not_shown_ = 0;
   if (!table_file) return TableLoad::NoFile;
   const std::optional<TableRows> rows = parse_table(*table_file);
@@ -152,6 +159,43 @@ TableLoad TableEditor::load_rows(const std::optional<std::string>& table_file,
   for (std::size_t i = 0; i < rows->size() && i < room; ++i) load_row(static_cast<int>(i) + 1, (*rows)[i]);
   if (rows->size() > room) rows_not_shown_ = static_cast<int>(rows->size() - room);
   return TableLoad::Loaded;
+}
+
+WriteResult TableEditor::save(const std::filesystem::path& table_file, const FileSystem& file_system) {
+  return write_file_atomic(table_file, file_text(), file_system);
+}
+
+std::string TableEditor::rows_text(const char* root,
+                                   const std::function<void(int row, TableRow& out)>& write_row) const {
+  TableRows rows;
+  for (int row = 1; row <= table_.used_rows(); ++row) {
+    TableRow out;
+    write_row(row, out);
+    rows.push_back(std::move(out));
+  }
+  return serialize_table(root, rows);
+}
+
+int TableEditor::column_at_display(int display_column) const {
+  if (display_column < 1) return 0;
+  int shown = 0;
+  for (int position = 1; position < table_.columns(); ++position) {
+    if (column_visible(position) && ++shown == display_column) return position;
+  }
+  return 0;
+}
+
+int TableEditor::display_column(int position) const {
+  if (position < 1 || position >= table_.columns() || !column_visible(position)) return 0;
+  int display = 0;
+  for (int p = 1; p <= position; ++p) display += column_visible(p) ? 1 : 0;
+  return display;
+}
+
+std::string TableEditor::header_hint(int display_column) const {
+  const std::vector<std::string> hints = header_hints();
+  if (display_column < 1 || display_column > static_cast<int>(hints.size())) return {};
+  return hints[static_cast<std::size_t>(display_column - 1)];
 }
 
 void TableEditor::report_rows_not_shown(const std::string& file_name) const {

@@ -1,17 +1,20 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "editors/rule_break.h"
+#include "model/file_io.h"
 
 namespace tessary {
 
 class Messages;
 class TableRow;
 class TextTable;
+struct ConfigurationFiles;
 
 // What opening a table editor found of its file.
 enum class TableLoad {
@@ -102,10 +105,20 @@ class TableModel {
   std::vector<std::string> cells_;
 };
 
+// The indices of the texts of a table editor's window.
+struct TableWindowTexts {
+  int caption;
+  int description;           // L_SW_Desc
+  int first_button_caption;  // six captions: OK, Cancel, Delete, Insert, Copy, Paste Row
+  int first_button_hint;     // their hints, in the same order
+  std::vector<int> headers;  // column positions 0 and up
+};
+
 // What every table editor shares besides its table: the row commands with their
 // question and refusals, the one-row buffer shared by all editors with the flag
 // that allows a paste only in the opening where a row was copied, and the
-// message pattern of a broken rule.
+// message pattern of a broken rule. Its virtual functions are all a window
+// needs of an editor: open, check and save it, show its columns and texts.
 class TableEditor {
  public:
   struct Texts {
@@ -117,6 +130,44 @@ class TableEditor {
   TableEditor(TableModel table, Texts texts, std::vector<std::string>& row_clipboard, const TextTable& text_table,
               Messages& messages);
   virtual ~TableEditor() = default;
+
+  // The editor's opening on the configuration's files on disk: the settings
+  // file, the table file and, for a PDO table, the frame file it offers. What
+  // was found of the table file.
+  virtual TableLoad open_configuration(const ConfigurationFiles& files) = 0;
+  // The configuration's file the editor opens and saves.
+  virtual const std::filesystem::path& table_file(const ConfigurationFiles& files) const = 0;
+  // Every cell back to the state of a new table.
+  virtual void reset() { table_.reset(); }
+  // The checks of OK: the first broken rule, nothing when all hold.
+  virtual std::optional<RuleBreak> check() const = 0;
+  // The table file as OK writes it.
+  virtual std::string file_text() const = 0;
+  // Writes the table file as OK saves it.
+  virtual WriteResult save(const std::filesystem::path& table_file, const FileSystem& file_system = real_file_system());
+
+  // Whether a data column shows for the device type read at the opening.
+  virtual bool column_visible(int /*position*/) const { return true; }
+  // The header hints of the displayed columns, in display order.
+  virtual std::vector<std::string> header_hints() const = 0;
+  // The column position shown at a display column (1 and up, hidden columns not
+  // counted); 0 when no data column is shown there.
+  int column_at_display(int display_column) const;
+  // The display column of a column position; 0 when the column is hidden.
+  int display_column(int position) const;
+  // The hint of the header cell at a display column; empty when there is none.
+  std::string header_hint(int display_column) const;
+  // A column that takes the room of the columns the layout hides, with its
+  // width given the grid's width of every column position while all show;
+  // nothing when every column keeps its fitted width.
+  struct ColumnWidth {
+    int position;
+    int width;
+  };
+  virtual std::optional<ColumnWidth> filling_column(const std::function<int(int position)>& /*column_width*/) const {
+    return std::nullopt;
+  }
+  virtual const TableWindowTexts& window_texts() const = 0;
 
   TableModel& table() { return table_; }
   const TableModel& table() const { return table_; }
@@ -135,11 +186,12 @@ class TableEditor {
   void copy_row(int r);
   bool paste_row(int r);  // refuses without a copy in this opening or a buffer of another shape
 
-  // Fills the table from a table file's rows (nothing: no file), one call of
-  // load_row per row that fits in the table.
-  TableLoad load_rows(const std::optional<std::string>& table_file,
-                      const std::function<void(int row, const TableRow& attributes)>& load_row);
-  // The rows of the file that load_rows left out because the table has no room
+  // An opening of the table: the reset table, nothing copied in this opening,
+  // then the rows of the table file (nothing: none yet), one load_row each; what
+  // the editor takes of the other files it has taken before. table_changed
+  // follows, as after a command.
+  TableLoad open_table(const std::optional<std::string>& table_file);
+  // The rows of the file that open_table left out because the table has no room
   // for them: the next OK drops them.
   int rows_not_shown() const { return rows_not_shown_; }
   // Warns that the file (by its name) holds rows the table does not show; nothing
@@ -161,11 +213,19 @@ class TableEditor {
   Messages& messages() const { return messages_; }
 
  protected:
-  // Called after every command that changed the table (the transmit frames
-  // recompute their start bytes).
+  // Called after every command that changed the table and after an opening (the
+  // transmit frames recompute their start bytes).
   virtual void table_changed() {}
+  // Fills table row `row` (1..R) from a row of the table file.
+  virtual void load_row(int row, const TableRow& file_row) = 0;
+  // The text of a table file under `root`: one file row per table row up to
+  // the end of the table, its attributes added by write_row.
+  std::string rows_text(const char* root, const std::function<void(int row, TableRow& out)>& write_row) const;
 
  private:
+  // The rows of the table file that fit in the table, one load_row each.
+  TableLoad load_rows(const std::optional<std::string>& table_file);
+
   TableModel table_;
   Texts texts_;
   std::vector<std::string>& row_clipboard_;

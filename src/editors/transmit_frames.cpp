@@ -1,11 +1,11 @@
 #include "editors/transmit_frames.h"
 
-#include "editors/frame_pgn.h"
 #include "i18n/text_table.h"
 #include "model/integer_text.h"
 #include "model/par_gen.h"
 #include "model/table_file.h"
 #include "model/text_util.h"
+#include "workspace/workspace.h"
 
 namespace tessary {
 namespace {
@@ -40,34 +40,25 @@ constexpr int kHintTexts[] = {625, 626, 627, 628, 629, 644, 645, 646, 630, 631, 
 
 TransmitFramesEditor::TransmitFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
                                            Messages& messages)
-    : TableEditor(TableModel(kRows, transmit_columns(), kPriority, TableModel::KeyRule::TrimmedEmpty), {635, 640, 610},
-                  row_clipboard, texts, messages) {
-  reset();
+    : FrameEditor(TableModel(kRows, transmit_columns(), kPriority, TableModel::KeyRule::TrimmedEmpty), {635, 640, 610},
+                  row_clipboard, texts, messages, kDataPage, kPgn) {}
+
+const std::filesystem::path& TransmitFramesEditor::table_file(const ConfigurationFiles& files) const {
+  return files.transmit_frames;
 }
 
-void TransmitFramesEditor::reset() { table().reset(); }
-
-TableLoad TransmitFramesEditor::open_files(const std::filesystem::path& par_gen,
-                                           const std::filesystem::path& table_file) {
-  return open(read_editor_file(par_gen), read_editor_file(table_file));
-}
-
-TableLoad TransmitFramesEditor::open(const std::optional<std::string>& par_gen,
-                                     const std::optional<std::string>& table_file) {
-  reset();
-  start_opening();
-  hard_type_ = par_gen ? parse_par_gen(*par_gen).device_type : 1;  // no settings yet: the Ethernet device
-  const TableLoad load =
-      load_rows(table_file, [this](int row, const TableRow& attributes) { load_row(row, attributes); });
-  calc_start_bytes();
-  return load;
+const TableWindowTexts& TransmitFramesEditor::window_texts() const {
+  // Columns 0-5 from 608, 6-8 from 641, 9-13 from 614.
+  static const TableWindowTexts texts{
+      600, 601, 602, 619, {608, 609, 610, 611, 612, 613, 641, 642, 643, 614, 615, 616, 617, 618}};
+  return texts;
 }
 
 void TransmitFramesEditor::load_row(int row, const TableRow& file_row) {
   TableModel& t = table();
   t.set_cell(row, kEnable, file_row.value_or("Enable", "Y"));
   t.set_cell(row, kPriority, file_row.value_or("Priority", "6"));
-  load_frame_pgn(t, row, kDataPage, kPgn, hard_type_, file_row);
+  load_pgn(row, file_row);
   t.set_cell(row, kSourceAddress, file_row.value_or("ID_DEV", "0"));
   t.set_cell(row, kProtocol, file_row.value_or("Protocol", kProtocolNone));
   t.set_cell(row, kNumBytes, file_row.value_or("Num_Bytes", kSingleFrameBytes));
@@ -87,22 +78,10 @@ bool TransmitFramesEditor::column_visible(int position) const {
 
 std::vector<std::string> TransmitFramesEditor::header_hints() const {
   std::vector<std::string> hints;
-  for (const int text : kHintTexts) hints.push_back(text_table()[text]);
-  return hints;
-}
-
-int TransmitFramesEditor::column_at_display(int display_column) const {
-  if (display_column < 1) return 0;
-  int shown = 0;
   for (int position = 1; position < table().columns(); ++position) {
-    if (column_visible(position) && ++shown == display_column) return position;
+    if (column_visible(position)) hints.push_back(text_table()[kHintTexts[position - 1]]);
   }
-  return 0;
-}
-
-std::string TransmitFramesEditor::header_hint(int display_column) const {
-  const int position = column_at_display(display_column);
-  return position == 0 ? std::string() : text_table()[kHintTexts[position - 1]];
+  return hints;
 }
 
 std::vector<std::optional<std::int64_t>> TransmitFramesEditor::start_bytes() const {
@@ -179,19 +158,11 @@ std::optional<RuleBreak> TransmitFramesEditor::check() const {
 std::string TransmitFramesEditor::file_text() const {
   const TableModel& t = table();
   const std::vector<std::optional<std::int64_t>> starts = start_bytes();
-  TableRows rows;
-  for (int row = 1; row <= t.used_rows(); ++row) {
+  return rows_text(kRoot, [&](int row, TableRow& out) {
     const std::optional<std::int64_t>& start = starts[static_cast<std::size_t>(row - 1)];
-    TableRow out;
     out.add("Enable", t.cell(row, kEnable));
     out.add("Priority", t.cell(row, kPriority));
-    if (hard_type_ == 0) {
-      out.add("DataPage", t.cell(row, kDataPage));
-      out.add("PGN", t.cell(row, kPgn));
-      out.add("New_PGN", frame_new_pgn(t.cell(row, kDataPage), t.cell(row, kPgn)));
-    } else {
-      out.add("New_PGN", t.cell(row, kPgn));
-    }
+    add_pgn(out, row);
     out.add("ID_DEV", t.cell(row, kSourceAddress));
     out.add("Protocol", t.cell(row, kProtocol));
     out.add("Num_Bytes", t.cell(row, kNumBytes));
@@ -201,14 +172,12 @@ std::string TransmitFramesEditor::file_text() const {
     out.add("OnTimer", t.cell(row, kOnTimer));
     out.add("OnTimer_Time", t.cell(row, kTime));
     out.add("Mnemonic", t.cell(row, kMnemonic));
-    rows.push_back(std::move(out));
-  }
-  return serialize_table(kRoot, rows);
+  });
 }
 
 WriteResult TransmitFramesEditor::save(const std::filesystem::path& table_file, const FileSystem& file_system) {
   calc_start_bytes();
-  return write_file_atomic(table_file, file_text(), file_system);
+  return TableEditor::save(table_file, file_system);
 }
 
 }  // namespace tessary

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/frame_pgn.h"
 #include "editors/table_model.h"
 #include "model/file_io.h"
 
@@ -26,7 +27,7 @@ inline constexpr int kTextTransmitTransportCount = 650;
 // the read-only Start Byte column up to date: the enabled frames fill the
 // transmit data area one after another, so every change to the table moves the
 // start bytes of the rows below.
-class TransmitFramesEditor : public TableEditor {
+class TransmitFramesEditor : public FrameEditor {
  public:
   enum Column : int {
     kEnable = 1,
@@ -56,24 +57,12 @@ class TransmitFramesEditor : public TableEditor {
 
   TransmitFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts, Messages& messages);
 
-  // The editor's opening: resets the table, takes the device type from the
-  // settings file (nothing: no ParGen.xml, the Ethernet device), loads the table
-  // file (nothing: none yet) and computes the start bytes.
-  TableLoad open(const std::optional<std::string>& par_gen, const std::optional<std::string>& table_file);
-  // The same from the configuration's files on disk.
-  TableLoad open_files(const std::filesystem::path& par_gen, const std::filesystem::path& table_file);
-
-  int hard_type() const { return hard_type_; }
-  bool ethernet_layout() const { return hard_type_ == 1; }
-  bool column_visible(int position) const;
-
-  // One header hint per column position 1..13, the same for both layouts.
-  std::vector<std::string> header_hints() const;
-  // The column position shown at a display column (1 and up, hidden columns not
-  // counted); 0 when no data column is shown there.
-  int column_at_display(int display_column) const;
-  // The hint of the header cell at a display column; empty when there is none.
-  std::string header_hint(int display_column) const;
+  const std::filesystem::path& table_file(const ConfigurationFiles& files) const override;
+  bool column_visible(int position) const override;
+  // The header hints of the displayed columns, in display order; each column
+  // has the same hint in both layouts.
+  std::vector<std::string> header_hints() const override;
+  const TableWindowTexts& window_texts() const override;
 
   // Writes the running sum of the enabled rows' Num Bytes into their Start Byte
   // cells; disabled rows keep theirs.
@@ -88,28 +77,27 @@ class TransmitFramesEditor : public TableEditor {
   void list_selected(int row, int column, const std::string& text);
 
   // The checks of OK: the first broken rule, nothing when all hold.
-  std::optional<RuleBreak> check() const;
+  std::optional<RuleBreak> check() const override;
 
   // The file as OK writes it; its Start_Byte values are the running sums, even
   // when the table's Start Byte cells are not up to date.
-  std::string file_text() const;
+  std::string file_text() const override;
   // Brings the Start Byte column up to date, then writes the file.
-  WriteResult save(const std::filesystem::path& table_file, const FileSystem& file_system = real_file_system());
+  WriteResult save(const std::filesystem::path& table_file,
+                   const FileSystem& file_system = real_file_system()) override;
 
  protected:
+  // Also after an opening: the loaded start bytes are recomputed.
   void table_changed() override { calc_start_bytes(); }
+  void load_row(int row, const TableRow& file_row) override;
 
  private:
-  void reset();
-  void load_row(int row, const class TableRow& file_row);
   // The start byte of every enabled row up to the end of the table; nothing for
   // the disabled rows.
   std::vector<std::optional<std::int64_t>> start_bytes() const;
   // On the serial layout the Protocol and Num Bytes columns are hidden: a row the
   // user starts there gets "None" and 8 bytes, as a loaded row without them does.
   void give_hidden_defaults(int row);
-
-  int hard_type_ = 1;
 };
 
 }  // namespace tessary

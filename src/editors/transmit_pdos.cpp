@@ -29,45 +29,27 @@ std::vector<ColumnSpec> transmit_pdo_columns(const std::vector<OfferedFrame>& fr
   };
 }
 
+const PdoKind kKind{
+    &transmit_pdo_columns,
+    &offered_receive_frames,
+    "receive",
+    files::kReceiveFrames,
+    &ConfigurationFiles::receive_frames,
+    &ConfigurationFiles::transmit_pdos,
+    TransmitPdosEditor::kMnemonicWidth,
+    {900, 901, 902, 918, {908, 909, 910, 911, 912, 913, 914, 915, 916, 917}},
+};
 }  // namespace
 
 TransmitPdosEditor::TransmitPdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
                                        Messages& messages)
-    : PdoEditor(TableModel(kRows, transmit_pdo_columns({}), kCobId, TableModel::KeyRule::TrimmedEmpty), {934, 942, 909},
-                row_clipboard, texts, messages, "receive", files::kReceiveFrames, kMnemonicWidth) {}
-
-void TransmitPdosEditor::reset() {
-  // A fresh table also takes the offered frames as the frame column's items.
-  table() = TableModel(kRows, transmit_pdo_columns(frames_), kCobId, TableModel::KeyRule::TrimmedEmpty);
-}
-
-TableLoad TransmitPdosEditor::open_files(const std::filesystem::path& par_gen,
-                                         const std::filesystem::path& receive_frames,
-                                         const std::filesystem::path& table_file) {
-  return open(read_editor_file(par_gen), read_editor_file(receive_frames), read_editor_file(table_file));
-}
-
-TableLoad TransmitPdosEditor::open(const std::optional<std::string>& par_gen,
-                                   const std::optional<std::string>& receive_frames,
-                                   const std::optional<std::string>& table_file) {
-  start_pdo_opening(par_gen, receive_frames, &offered_receive_frames);
-  reset();
-  return load_rows(table_file, [this](int row, const TableRow& attributes) { load_row(row, attributes); });
-}
+    : PdoEditor(kKind, {934, 942, 909}, row_clipboard, texts, messages) {}
 
 void TransmitPdosEditor::load_row(int row, const TableRow& file_row) {
   TableModel& t = table();
   t.set_cell(row, kCobId, file_row.value_or("COB-ID", ""));
   t.set_cell(row, kDimension, file_row.value_or("Dimension", ""));
-  if (const std::string* stored = file_row.find("Frame_J1939")) {
-    const std::int32_t number = integer_or(*stored, -1);
-    const int position = number >= 0 ? find_frame(number) : -1;
-    if (position >= 0) {
-      t.set_cell(row, kFrame, frames_[static_cast<std::size_t>(position)].label);
-    } else {
-      lost_frame_rows_.push_back(row);
-    }
-  }
+  if (const std::string* stored = file_row.find("Frame_J1939")) load_frame(row, integer_or(*stored, -1));
   t.set_cell(row, kStart, file_row.value_or("Start", ""));
   t.set_cell(row, kDataChange, file_row.value_or("DataChange", "N"));
   t.set_cell(row, kOnNmea, file_row.value_or("Send_On_CAN", "N"));
@@ -115,9 +97,7 @@ std::optional<RuleBreak> TransmitPdosEditor::check() const {
 
 std::string TransmitPdosEditor::file_text() const {
   const TableModel& t = table();
-  TableRows rows;
-  for (int row = 1; row <= t.used_rows(); ++row) {
-    TableRow out;
+  return rows_text(kRoot, [&](int row, TableRow& out) {
     out.add("COB-ID", t.cell(row, kCobId));
     out.add("Dimension", t.cell(row, kDimension));
     const std::int32_t number = label_frame_number(t.cell(row, kFrame), 0);
@@ -128,9 +108,7 @@ std::string TransmitPdosEditor::file_text() const {
     out.add("OnTimer", t.cell(row, kOnTimer));
     out.add("SendTimer", t.cell(row, kTime));
     out.add("Mnemonic", t.cell(row, kMnemonic));
-    rows.push_back(std::move(out));
-  }
-  return serialize_table(kRoot, rows);
+  });
 }
 
 }  // namespace tessary

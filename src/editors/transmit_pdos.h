@@ -40,7 +40,6 @@ class TransmitPdosEditor : public PdoEditor {
     kTime,
     kMnemonic,
   };
-  static constexpr int kRows = 10;
   // The same root as the receive PDO file.
   static constexpr const char* kRoot = "PDOJ1939";
   // The Mnemonic column's width in the Ethernet layout; the serial layout adds
@@ -49,31 +48,17 @@ class TransmitPdosEditor : public PdoEditor {
 
   TransmitPdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts, Messages& messages);
 
-  // The editor's opening: resets the table, takes the device type from the
-  // settings file (nothing: no ParGen.xml, the serial device), offers the
-  // enabled receive frames of RCobDef.xml (nothing: none) as the items of the
-  // frame column and loads the table file (nothing: none yet). Returns what was
-  // found of the table file.
-  TableLoad open(const std::optional<std::string>& par_gen, const std::optional<std::string>& receive_frames,
-                 const std::optional<std::string>& table_file);
-  // The same from the configuration's files on disk.
-  TableLoad open_files(const std::filesystem::path& par_gen, const std::filesystem::path& receive_frames,
-                       const std::filesystem::path& table_file);
-
   bool column_visible(int position) const override;
-  // The header hints of the displayed columns, in display order.
-  std::vector<std::string> header_hints() const;
+  std::vector<std::string> header_hints() const override;
 
   // The checks of OK: the first broken rule, nothing when all hold.
-  std::optional<RuleBreak> check() const;
+  std::optional<RuleBreak> check() const override;
 
   // The file as OK writes it.
   std::string file_text() const override;
 
- private:
-  void reset();
-  void load_row(int row, const class TableRow& file_row);
-
+ protected:
+  void load_row(int row, const TableRow& file_row) override;
 };
 
 }  // namespace tessary

@@ -744,6 +744,38 @@ class WidgetTests : public QObject {
     rpdo->reject();
   }
 
+  // A header's hint is the one of the column shown there: the columns the
+  // device's layout hides take no hint and move none. Without ParGen.xml the
+  // frame windows take the Ethernet device, the PDO windows the serial one.
+  void tableHeaderHintsFollowTheShownColumns() {
+    TempDir dir;
+    ConfigurationRun run(dir.path());
+    struct Case {
+      const char* window;
+      const char* grid;
+      int position;
+      QString hint;
+    };
+    const Case cases[] = {
+        {"FReceiveNMEA2000", "ACG_Receive", 3, "Insert the PGN of NMEA 2000 Frame in Receive"},
+        {"FReceiveNMEA2000", "ACG_Receive", 9, ""},  // Cancel Data, hidden
+        {"FReceiveNMEA2000", "ACG_Receive", 10,
+         "Insert the TimeOut in milliseconds for cancel the data, Insert Zero to disable this function"},
+        {"FReceiveNMEA2000", "ACG_Receive", 11, "Insert a description of the CAN Frame"},
+        {"FTransmitNMEA2000", "ACG_Transmit", 12, "Insert the Time in millisecond for the On Timer option"},
+        {"FDefine_RPDO", "sga", 3, "List of NMEA 2000 frames in Transmit (Data Page, PGN, Source Address)"},
+        {"FDefine_RPDO", "sga", 4, ""},  // Start Byte, hidden
+        {"FDefine_RPDO", "sga", 6, "Description of Transmit PDO"},
+    };
+    for (const Case& c : cases) {
+      auto* dialog = run.find<QDialog>(c.window);
+      dialog->show();
+      auto* grid = dialog->findChild<TableGrid*>(c.grid);
+      QCOMPARE(grid->model()->headerData(c.position, Qt::Horizontal, Qt::ToolTipRole).toString(), c.hint);
+      dialog->reject();
+    }
+  }
+
   // The serial layout's Mnemonic is its Ethernet width plus the widths the
   // columns it hides have in the Ethernet layout.
   void pdoSerialMnemonicTakesTheHiddenColumnsWidths() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "i18n/text_table.h"
+#include "model/table_file.h"
 #include "support/recording_messages.h"
 
 namespace tessary {
@@ -119,18 +120,104 @@ TEST(TableModel, ResetPutsEachColumnsResetText) {
   EXPECT_EQ(t.row_texts(2), (std::vector<std::string>{"Y", ""}));
 }
 
+// The small table under the editor contract: its key column loads from the
+// K attribute of a file row, its list column hides when `list_hidden`.
+class SmallEditor : public TableEditor {
+ public:
+  SmallEditor(std::vector<std::string>& clipboard, const TextTable& texts, Messages& messages)
+      : TableEditor(small_table(), {537, 548, 511}, clipboard, texts, messages) {}
+
+  using TableEditor::open_table;
+  TableLoad open_configuration(const ConfigurationFiles&) override { return TableLoad::NoFile; }
+  const std::filesystem::path& table_file(const ConfigurationFiles&) const override { return file_; }
+  std::optional<RuleBreak> check() const override { return std::nullopt; }
+  std::string file_text() const override {
+    return rows_text("T", [this](int row, TableRow& out) { out.add("K", table().cell(row, 2)); });
+  }
+  bool column_visible(int position) const override { return position != 3 || !list_hidden; }
+  std::vector<std::string> header_hints() const override {
+    if (list_hidden) return {"tick", "key"};
+    return {"tick", "key", "list"};
+  }
+  const TableWindowTexts& window_texts() const override { return texts_; }
+
+  bool list_hidden = false;
+  int changes = 0;
+
+ protected:
+  void table_changed() override { ++changes; }
+  void load_row(int row, const TableRow& file_row) override { table().set_cell(row, 2, file_row.value_or("K", "")); }
+
+ private:
+  std::filesystem::path file_;
+  TableWindowTexts texts_{0, 0, 0, 0, {}};
+};
+
+TEST(TableEditorContract, DisplayColumnsSkipTheHiddenOnes) {
+  struct Case {
+    bool list_hidden;
+    std::vector<int> position_at_display;  // display columns 0..4
+    std::vector<int> display_of_position;  // positions 0..4
+    std::vector<std::string> hint_at_display;
+  };
+  const Case cases[] = {
+      {false, {0, 1, 2, 3, 0}, {0, 1, 2, 3, 0}, {"", "tick", "key", "list", ""}},
+      {true, {0, 1, 2, 0, 0}, {0, 1, 2, 0, 0}, {"", "tick", "key", "", ""}},
+  };
+  std::vector<std::string> clipboard;
+  TextTable texts;
+  RecordingMessages messages;
+  for (const Case& c : cases) {
+    SmallEditor e(clipboard, texts, messages);
+    e.list_hidden = c.list_hidden;
+    for (int i = 0; i <= 4; ++i) {
+      EXPECT_EQ(e.column_at_display(i), c.position_at_display[static_cast<std::size_t>(i)]) << i;
+      EXPECT_EQ(e.display_column(i), c.display_of_position[static_cast<std::size_t>(i)]) << i;
+      EXPECT_EQ(e.header_hint(i), c.hint_at_display[static_cast<std::size_t>(i)]) << i;
+    }
+  }
+}
+
+TEST(TableEditorContract, OpenTableResetsLoadsWhatFitsAndStartsAnOpening) {
+  std::vector<std::string> clipboard;
+  TextTable texts;
+  RecordingMessages messages;
+  SmallEditor e(clipboard, texts, messages);
+  fill(e.table());
+  e.copy_row(1);
+
+  const std::string six_rows = R"(<T><row K="a"/><row K="b"/><row K="c"/><row K="d"/><row K="e"/><row K="f"/></T>)";
+  EXPECT_EQ(e.open_table(six_rows), TableLoad::Loaded);
+  EXPECT_EQ(keys(e.table()), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(e.table().cell(1, 3), "");  // the other cells as reset
+  EXPECT_EQ(e.rows_not_shown(), 2);
+  EXPECT_EQ(e.changes, 1);
+  EXPECT_FALSE(e.do_copy());  // a copy of the former opening does not paste
+
+  // The file keeps the rows up to the end of the table.
+  e.table().set_cell(3, 2, "");
+  const std::string saved = e.file_text();
+  EXPECT_EQ(e.open_table(saved), TableLoad::Loaded);
+  EXPECT_EQ(keys(e.table()), (std::vector<std::string>{"a", "b", "", ""}));
+
+  EXPECT_EQ(e.open_table(std::nullopt), TableLoad::NoFile);
+  EXPECT_EQ(keys(e.table()), (std::vector<std::string>{"", "", "", ""}));
+  EXPECT_EQ(e.rows_not_shown(), 0);
+  e.table().set_cell(1, 2, "x");
+  EXPECT_EQ(e.open_table(std::string("<T><row K=")), TableLoad::Unreadable);
+  EXPECT_EQ(e.table().cell(1, 2), "");
+}
+
 class RowCommands : public ::testing::Test {
  protected:
-  TableEditor editor(std::vector<std::string>& clipboard) {
-    return TableEditor(small_table(), {537, 548, 511}, clipboard, texts, messages);
-  }
+  SmallEditor editor(std::vector<std::string>& clipboard) { return SmallEditor(clipboard, texts, messages); }
   TextTable texts;
   RecordingMessages messages;
   std::vector<std::string> clipboard;
 };
 
 TEST_F(RowCommands, DeleteAsksWithTheRowNumber) {
-  TableEditor e = editor(clipboard);
+  SmallEditor e = editor(clipboard);
   fill(e.table());
   messages.answers = {false};
   EXPECT_FALSE(e.delete_row(3));
@@ -142,13 +229,13 @@ TEST_F(RowCommands, DeleteAsksWithTheRowNumber) {
 }
 
 TEST_F(RowCommands, PasteNeedsACopyInThisOpening) {
-  TableEditor first = editor(clipboard);
+  SmallEditor first = editor(clipboard);
   fill(first.table());
   first.copy_row(2);
   EXPECT_EQ(clipboard, (std::vector<std::string>{"Y", "k2", "0"}));
 
   // Another editor (or a later opening) shares the buffer but not the copy.
-  TableEditor second = editor(clipboard);
+  SmallEditor second = editor(clipboard);
   EXPECT_FALSE(second.paste_row(1));
   EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error!!! Copy a valid row before Paste it"});
 
@@ -159,7 +246,7 @@ TEST_F(RowCommands, PasteNeedsACopyInThisOpening) {
 }
 
 TEST_F(RowCommands, PasteRefusesABufferOfAnotherShape) {
-  TableEditor e = editor(clipboard);
+  SmallEditor e = editor(clipboard);
   fill(e.table());
   e.copy_row(1);
   clipboard.push_back("extra");  // as if another editor's row were in the buffer
@@ -169,7 +256,7 @@ TEST_F(RowCommands, PasteRefusesABufferOfAnotherShape) {
 }
 
 TEST_F(RowCommands, PasteAsksBeforeOverwritingAndKeepsTheBuffer) {
-  TableEditor e = editor(clipboard);
+  SmallEditor e = editor(clipboard);
   fill(e.table());
   e.copy_row(1);
   e.table().set_row_texts(3, {"Y", "", ""});  // only a check box: no question
@@ -188,7 +275,7 @@ TEST_F(RowCommands, PasteAsksBeforeOverwritingAndKeepsTheBuffer) {
 }
 
 TEST_F(RowCommands, BrokenRuleMessageHasPrefixRowAndRule) {
-  TableEditor e = editor(clipboard);
+  SmallEditor e = editor(clipboard);
   EXPECT_EQ(e.message(e.fail(12, 540)), "Error row 12!! Source Address must be between 0 and 255");
   EXPECT_EQ(e.message(e.fail(3, 939, "8")), "Error row 3!! Start must be between 1 and 8");
   // The check only reports; showing is the window's job.

@@ -583,15 +583,17 @@ TEST_P(TransmitFramesLayout, ShowsColumnsAndMapsTheirHints) {
   }
   EXPECT_EQ(shown, GetParam().shown);
 
-  const std::vector<std::string> hints = bench.editor.header_hints();
+  // Each column keeps its hint in both layouts; the hints come in display order.
   const std::vector<int> hint_texts = {625, 626, 627, 628, 629, 644, 645, 646, 630, 631, 632, 633, 634};
-  ASSERT_EQ(hints.size(), hint_texts.size());
-  for (std::size_t i = 0; i < hints.size(); ++i) EXPECT_EQ(hints[i], bench.texts[hint_texts[i]]);
-
+  const std::vector<std::string> hints = bench.editor.header_hints();
+  ASSERT_EQ(hints.size(), shown.size());
   for (std::size_t display = 1; display <= shown.size(); ++display) {
     const int position = shown[display - 1];
+    const std::string& hint = bench.texts[hint_texts[static_cast<std::size_t>(position - 1)]];
+    EXPECT_EQ(hints[display - 1], hint);
     EXPECT_EQ(bench.editor.column_at_display(static_cast<int>(display)), position);
-    EXPECT_EQ(bench.editor.header_hint(static_cast<int>(display)), hints[static_cast<std::size_t>(position - 1)]);
+    EXPECT_EQ(bench.editor.display_column(position), static_cast<int>(display));
+    EXPECT_EQ(bench.editor.header_hint(static_cast<int>(display)), hint);
   }
   EXPECT_EQ(bench.editor.header_hint(0), "");  // the number column
   EXPECT_EQ(bench.editor.header_hint(static_cast<int>(shown.size()) + 1), "");
