@@ -147,12 +147,16 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
   open_conf_ = new TFOpenConf(state_.texts, state_.workspace, this);
   soft_options_ = new TFSoftOptions(state_.texts, state_.settings, state_.workspace.language_dir(), messages_, *http_, update_site_, [this] { Change_Language(); }, this);
   par_gen_ = new TFParGen(state_.texts, state_.workspace.files(), state_.file_system, messages_, this);
-  receive_frames_ = new TFReceiveNMEA2000(state_, messages_, this);
-  transmit_frames_ = new TFTransmitNMEA2000(state_, messages_, this);
-  server_sdo_read_ = new TFDefine_Server_SDO_Read(state_, messages_, this);
-  server_sdo_write_ = new TFDefine_Server_SDO_Write(state_, messages_, this);
-  transmit_pdos_ = new TFDefine_TPDO(state_, messages_, this);
-  receive_pdos_ = new TFDefine_RPDO(state_, messages_, this);
+  const TableWindowContext table_window{state_.texts, state_.workspace.files(), state_.settings.table_options,
+                                        state_.row_clipboard, state_.file_system};
+  receive_frames_ = new TFReceiveNMEA2000(table_window, messages_, this);
+  transmit_frames_ = new TFTransmitNMEA2000(table_window, messages_, this);
+  server_sdo_read_ = new TFDefine_Server_SDO_Read(state_.texts, state_.workspace.files(), state_.sdo_copy,
+                                                  state_.file_system, messages_, this);
+  server_sdo_write_ = new TFDefine_Server_SDO_Write(state_.texts, state_.workspace.files(), state_.sdo_copy,
+                                                    state_.file_system, messages_, this);
+  transmit_pdos_ = new TFDefine_TPDO(table_window, messages_, this);
+  receive_pdos_ = new TFDefine_RPDO(table_window, messages_, this);
   sdo_client_ = new TFDefine_Client_SDO(state_.texts, state_.workspace.files(), state_.file_system, messages_, this);
   node_guarding_ = new TFDefine_NodeGuard(state_.texts, state_.workspace.files(), state_.settings.table_options,
                                           state_.file_system, messages_, this);

@@ -11,8 +11,8 @@ namespace tessary {
 template <typename Editor>
 class PdoDialog : public TableEditorDialogOf<Editor> {
  public:
-  PdoDialog(const char* object_name, AppState& state, Messages& messages, QWidget* parent)
-      : TableEditorDialogOf<Editor>({object_name, TableEditorDialog::kPdoEditorWidth, "sga"}, state, messages,
+  PdoDialog(const char* object_name, const TableWindowContext& context, Messages& messages, QWidget* parent)
+      : TableEditorDialogOf<Editor>({object_name, TableEditorDialog::kPdoEditorWidth, "sga"}, context, messages,
                                     parent) {}
 
  protected:
@@ -22,15 +22,15 @@ class PdoDialog : public TableEditorDialogOf<Editor> {
 // Define TPDO: transmit PDOs fed by received NMEA 2000 frames.
 class TFDefine_TPDO : public PdoDialog<TransmitPdosEditor> {
  public:
-  TFDefine_TPDO(AppState& state, Messages& messages, QWidget* parent = nullptr)
-      : PdoDialog("FDefine_TPDO", state, messages, parent) {}
+  TFDefine_TPDO(const TableWindowContext& context, Messages& messages, QWidget* parent = nullptr)
+      : PdoDialog("FDefine_TPDO", context, messages, parent) {}
 };
 
 // Define RPDO: receive PDOs whose bytes go into transmitted NMEA 2000 frames.
 class TFDefine_RPDO : public PdoDialog<ReceivePdosEditor> {
  public:
-  TFDefine_RPDO(AppState& state, Messages& messages, QWidget* parent = nullptr)
-      : PdoDialog("FDefine_RPDO", state, messages, parent) {}
+  TFDefine_RPDO(const TableWindowContext& context, Messages& messages, QWidget* parent = nullptr)
+      : PdoDialog("FDefine_RPDO", context, messages, parent) {}
 };
 
 }  // namespace tessary

@@ -2,7 +2,7 @@
 
 namespace tessary {
 
-TFReceiveNMEA2000::TFReceiveNMEA2000(AppState& state, Messages& messages, QWidget* parent)
-    : TableEditorDialogOf({"FReceiveNMEA2000", kFrameEditorWidth, "ACG_Receive"}, state, messages, parent) {}
+TFReceiveNMEA2000::TFReceiveNMEA2000(const TableWindowContext& context, Messages& messages, QWidget* parent)
+    : TableEditorDialogOf({"FReceiveNMEA2000", kFrameEditorWidth, "ACG_Receive"}, context, messages, parent) {}
 
 }  // namespace tessary

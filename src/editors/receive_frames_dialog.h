@@ -10,7 +10,7 @@ class TFReceiveNMEA2000 : public TableEditorDialogOf<ReceiveFramesEditor> {
   Q_OBJECT
 
  public:
-  TFReceiveNMEA2000(AppState& state, Messages& messages, QWidget* parent = nullptr);
+  TFReceiveNMEA2000(const TableWindowContext& context, Messages& messages, QWidget* parent = nullptr);
 };
 
 }  // namespace tessary

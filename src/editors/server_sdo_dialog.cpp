@@ -14,7 +14,9 @@
 
 #include "model/messages.h"
 #include "i18n/qt_text.h"
-#include "app/startup.h"
+#include "i18n/text_table.h"
+#include "model/file_io.h"
+#include "workspace/workspace.h"
 #include "editors/communication_settings.h"
 
 namespace tessary {
@@ -104,11 +106,15 @@ ServerSdoDialog::Texts ServerSdoDialog::texts_of(SdoDirection direction) {
   return {800, 805, 816, 823, 833};
 }
 
-ServerSdoDialog::ServerSdoDialog(SdoDirection direction, AppState& state, Messages& messages, QWidget* parent)
+ServerSdoDialog::ServerSdoDialog(SdoDirection direction, const TextTable& texts, const ConfigurationFiles& files,
+                                 ServerSdoCopyBuffers& copy_buffers, const FileSystem* const& file_system,
+                                 Messages& messages, QWidget* parent)
     : QDialog(parent),
-      state_(state),
+      text_table_(texts),
+      files_(files),
+      file_system_(file_system),
       messages_(messages),
-      editor_(direction, state.sdo_copy.of(direction), state.texts),
+      editor_(direction, copy_buffers.of(direction), texts),
       texts_(texts_of(direction)) {
   setObjectName(direction == SdoDirection::Read ? "FDefine_Server_SDO_Read" : "FDefine_Server_SDO_Write");
   setFixedSize(kWidth, kHeight);
@@ -223,7 +229,7 @@ QPushButton* ServerSdoDialog::add_button(const char* name, int left, int top) {
 }
 
 void ServerSdoDialog::Set_Lang() {
-  const TextTable& t = state_.texts;
+  const TextTable& t = text_table_;
   using B = TextBinding;
   apply_texts(this, t,
               {{"", B::Caption, texts_.caption},
@@ -248,12 +254,12 @@ void ServerSdoDialog::showEvent(QShowEvent* event) {
 }
 
 void ServerSdoDialog::FormShow() {
-  const ConfigurationFiles& files = state_.workspace.files();
+  const ConfigurationFiles& files = files_;
   const bool read = editor_.direction() == SdoDirection::Read;
   const ServerSdoOpenReport report = editor_.open_files(files.par_gen, read ? files.receive_frames : files.transmit_frames,
                                                         read ? files.server_sdo_read : files.server_sdo_write);
 
-  l_can_frame_desc2_->setText(qs(state_.texts[editor_.frame_heading_text()]));
+  l_can_frame_desc2_->setText(qs(text_table_[editor_.frame_heading_text()]));
   l_can_frame_desc2_->adjustSize();
   frame_tabs_->set_tab_stops(editor_.frame_tab_stops());
   Aggiorna_Lista_Frame();
@@ -262,12 +268,12 @@ void ServerSdoDialog::FormShow() {
   Aggiorna_Lista_Byte();
   lb_nmea2000_frames_->setFocus();
 
-  if (const std::string unreadable = unreadable_settings_message(state_.texts, files.par_gen); !unreadable.empty()) {
+  if (const std::string unreadable = unreadable_settings_message(text_table_, files.par_gen); !unreadable.empty()) {
     messages_.error(unreadable);
   }
   // Say so before OK can rewrite the object file without what was left out.
   if (report.frames == TableLoad::Unreadable) {
-    messages_.error(with_values(state_.texts[kTextFramesUnreadable], {editor_.kind().frame_file}));
+    messages_.error(with_values(text_table_[kTextFramesUnreadable], {editor_.kind().frame_file}));
   }
   // What the opening lost shows over the dialog, once the event loop has drawn it.
   QTimer::singleShot(0, this, [this] {
@@ -352,20 +358,26 @@ void ServerSdoDialog::Btn_Click(QPushButton* sender) {
 }
 
 void ServerSdoDialog::Btn_OKClick() {
-  const ConfigurationFiles& files = state_.workspace.files();
+  const ConfigurationFiles& files = files_;
   const bool read = editor_.direction() == SdoDirection::Read;
   const std::filesystem::path& object_file = read ? files.server_sdo_read : files.server_sdo_write;
-  if (const WriteResult written = editor_.save(object_file, *state_.file_system); !written) {
-    messages_.error(not_saved_message(state_.texts, kTextChangesNotSaved, written.error));
+  if (const WriteResult written = editor_.save(object_file, *file_system_); !written) {
+    messages_.error(not_saved_message(text_table_, kTextChangesNotSaved, written.error));
     return;
   }
   accept();
 }
 
-TFDefine_Server_SDO_Read::TFDefine_Server_SDO_Read(AppState& state, Messages& messages, QWidget* parent)
-    : ServerSdoDialog(SdoDirection::Read, state, messages, parent) {}
+TFDefine_Server_SDO_Read::TFDefine_Server_SDO_Read(const TextTable& texts, const ConfigurationFiles& files,
+                                                   ServerSdoCopyBuffers& copy_buffers,
+                                                   const FileSystem* const& file_system, Messages& messages,
+                                                   QWidget* parent)
+    : ServerSdoDialog(SdoDirection::Read, texts, files, copy_buffers, file_system, messages, parent) {}
 
-TFDefine_Server_SDO_Write::TFDefine_Server_SDO_Write(AppState& state, Messages& messages, QWidget* parent)
-    : ServerSdoDialog(SdoDirection::Write, state, messages, parent) {}
+TFDefine_Server_SDO_Write::TFDefine_Server_SDO_Write(const TextTable& texts, const ConfigurationFiles& files,
+                                                     ServerSdoCopyBuffers& copy_buffers,
+                                                     const FileSystem* const& file_system, Messages& messages,
+                                                     QWidget* parent)
+    : ServerSdoDialog(SdoDirection::Write, texts, files, copy_buffers, file_system, messages, parent) {}
 
 }  // namespace tessary

@@ -13,7 +13,9 @@ class QPushButton;
 
 namespace tessary {
 
-struct AppState;
+struct ConfigurationFiles;
+class FileSystem;
+class TextTable;
 class Messages;
 class TabStopDelegate;
 
@@ -25,7 +27,10 @@ class ServerSdoDialog : public QDialog {
   Q_OBJECT
 
  public:
-  ServerSdoDialog(SdoDirection direction, AppState& state, Messages& messages, QWidget* parent);
+  // The copy buffers keep the objects copied in either window for the whole run.
+  ServerSdoDialog(SdoDirection direction, const TextTable& texts, const ConfigurationFiles& files,
+                  ServerSdoCopyBuffers& copy_buffers, const FileSystem* const& file_system, Messages& messages,
+                  QWidget* parent);
 
   void Set_Lang();
   ServerSdoEditor& editor() { return editor_; }
@@ -62,7 +67,9 @@ class ServerSdoDialog : public QDialog {
   QComboBox* add_green_list(const char* name, int left, int top);
   QPushButton* add_button(const char* name, int left, int top);
 
-  AppState& state_;
+  const TextTable& text_table_;
+  const ConfigurationFiles& files_;
+  const FileSystem* const& file_system_;  // where OK saves; the state may swap it
   Messages& messages_;
   ServerSdoEditor editor_;
   Texts texts_;
@@ -86,7 +93,8 @@ class TFDefine_Server_SDO_Read : public ServerSdoDialog {
   Q_OBJECT
 
  public:
-  TFDefine_Server_SDO_Read(AppState& state, Messages& messages, QWidget* parent = nullptr);
+  TFDefine_Server_SDO_Read(const TextTable& texts, const ConfigurationFiles& files, ServerSdoCopyBuffers& copy_buffers,
+                           const FileSystem* const& file_system, Messages& messages, QWidget* parent = nullptr);
 };
 
 // Server SDO in write: objects a CANopen master writes into transmitted NMEA
@@ -95,7 +103,8 @@ class TFDefine_Server_SDO_Write : public ServerSdoDialog {
   Q_OBJECT
 
  public:
-  TFDefine_Server_SDO_Write(AppState& state, Messages& messages, QWidget* parent = nullptr);
+  TFDefine_Server_SDO_Write(const TextTable& texts, const ConfigurationFiles& files, ServerSdoCopyBuffers& copy_buffers,
+                            const FileSystem* const& file_system, Messages& messages, QWidget* parent = nullptr);
 };
 
 }  // namespace tessary

@@ -6,7 +6,8 @@
 
 #include "model/messages.h"
 #include "i18n/qt_text.h"
-#include "app/startup.h"
+#include "i18n/text_table.h"
+#include "workspace/workspace.h"
 #include "editors/communication_settings.h"
 
 namespace tessary {
@@ -49,9 +50,9 @@ void ask_before_discarding(QDialog* dialog, std::function<bool()> changed, const
   });
 }
 
-TableEditorDialog::TableEditorDialog(const Description& description, AppState& state, Messages& messages,
+TableEditorDialog::TableEditorDialog(const Description& description, const TableWindowContext& context, Messages& messages,
                                      QWidget* parent)
-    : QDialog(parent), state_(state), messages_(messages), grid_name_(description.grid_name) {
+    : QDialog(parent), context_(context), messages_(messages), grid_name_(description.grid_name) {
   setObjectName(description.object_name);
   setFixedSize(description.width, kHeight);
   apply_window_style(this);
@@ -70,7 +71,7 @@ void TableEditorDialog::attach(TableEditor& editor) {
   // The hints follow the displayed columns, which depend on the device type.
   grid_->grid_model().set_header_hint(
       [this](int position) { return qs(editor_->header_hint(editor_->display_column(position))); });
-  ask_before_discarding(this, [this] { return editor_->changed_since_opened(); }, state_.texts, messages_);
+  ask_before_discarding(this, [this] { return editor_->changed_since_opened(); }, context_.texts, messages_);
 
   QPushButton* buttons[6];
   for (int i = 0; i < 6; ++i) {
@@ -97,14 +98,14 @@ void TableEditorDialog::Set_Lang() {
   const TableWindowTexts& texts = editor_->window_texts();
   std::initializer_list<TextBinding> bindings = {{"", TextBinding::Caption, texts.caption},
                                                  {"L_SW_Desc", TextBinding::Caption, texts.description}};
-  apply_texts(this, state_.texts, bindings);
+  apply_texts(this, context_.texts, bindings);
   for (int i = 0; i < 6; ++i) {
     auto* button = findChild<QPushButton*>(kButtons[i]);
-    button->setText(qs(state_.texts[texts.first_button_caption + i]));
-    button->setToolTip(plain_tool_tip(qs(state_.texts[texts.first_button_hint + i])));
+    button->setText(qs(context_.texts[texts.first_button_caption + i]));
+    button->setToolTip(plain_tool_tip(qs(context_.texts[texts.first_button_hint + i])));
   }
   QStringList headers;
-  for (const int text : texts.headers) headers << qs(state_.texts[text]);
+  for (const int text : texts.headers) headers << qs(context_.texts[text]);
   grid_->grid_model().set_headers(headers);
 }
 
@@ -120,7 +121,7 @@ void TableEditorDialog::apply_layout() {
 }
 
 std::filesystem::path TableEditorDialog::table_file() const {
-  return editor_->table_file(state_.workspace.files());
+  return editor_->table_file(context_.files);
 }
 
 void TableEditorDialog::showEvent(QShowEvent* event) {
@@ -129,21 +130,21 @@ void TableEditorDialog::showEvent(QShowEvent* event) {
 }
 
 void TableEditorDialog::FormShow() {
-  const TableLoad load = editor_->open_configuration(state_.workspace.files());
+  const TableLoad load = editor_->open_configuration(context_.files);
   grid_->grid_model().refresh();
   grid_->fit_columns();
   apply_layout();
-  grid_->set_options(state_.settings.table_options);
+  grid_->set_options(context_.table_options);
   grid_->setCurrentIndex(grid_->grid_model().index(0, 1));
   grid_->setFocus();
   // The device type shapes the table and how OK writes it.
-  if (const std::string unreadable = unreadable_settings_message(state_.texts, state_.workspace.files().par_gen);
+  if (const std::string unreadable = unreadable_settings_message(context_.texts, context_.files.par_gen);
       !unreadable.empty()) {
     messages_.error(unreadable);
   }
   if (load == TableLoad::Unreadable) {
     // Say so before OK can replace the damaged file.
-    messages_.error(with_values(state_.texts[kTextTableUnreadable], {path_utf8(table_file())}));
+    messages_.error(with_values(context_.texts[kTextTableUnreadable], {path_utf8(table_file())}));
   }
   editor_->report_rows_not_shown(path_utf8(table_file().filename()));
   editor_->mark_opened();
@@ -166,8 +167,8 @@ void TableEditorDialog::Btn_OKClick() {
     grid_->go_to_row(end_row, editor_->table().key_column());
     return;
   }
-  if (const WriteResult written = editor_->save(table_file(), *state_.file_system); !written) {
-    messages_.error(not_saved_message(state_.texts, kTextChangesNotSaved, written.error));
+  if (const WriteResult written = editor_->save(table_file(), *context_.file_system); !written) {
+    messages_.error(not_saved_message(context_.texts, kTextChangesNotSaved, written.error));
     return;
   }
   accept();

@@ -9,16 +9,27 @@
 
 #include "editors/table_model.h"
 #include "editors/table_grid.h"
-#include "app/startup.h"
 #include "model/file_io.h"
+#include "workspace/settings.h"
 
 class QPushButton;
 
 namespace tessary {
 
-struct AppState;
+struct ConfigurationFiles;
 class Messages;
 class TextTable;
+
+// What a table window uses of the program, each piece by itself: the texts,
+// the open configuration's files, the table options, the one-row buffer all
+// table editors share, and the file system OK saves through (tests swap it).
+struct TableWindowContext {
+  const TextTable& texts;
+  const ConfigurationFiles& files;
+  const TableOptions& table_options;
+  std::vector<std::string>& row_buffer;
+  const FileSystem* const& file_system;
+};
 
 // Escape and the window's close drop what the user changed since the opening,
 // so both ask text 484 first when changed() says so; No keeps the window open.
@@ -43,7 +54,8 @@ class TableEditorDialog : public QDialog {
   static constexpr int kFrameEditorWidth = 1000;
   static constexpr int kPdoEditorWidth = 880;
 
-  TableEditorDialog(const Description& description, AppState& state, Messages& messages, QWidget* parent);
+  TableEditorDialog(const Description& description, const TableWindowContext& context, Messages& messages,
+                    QWidget* parent);
 
   // The window texts and column headers in the current language.
   void Set_Lang();
@@ -61,7 +73,7 @@ class TableEditorDialog : public QDialog {
 
   void showEvent(QShowEvent* event) override;
 
-  AppState& state_;
+  TableWindowContext context_;
   Messages& messages_;
 
  private:
@@ -82,8 +94,10 @@ class TableEditorDialog : public QDialog {
 template <typename Editor>
 class TableEditorDialogOf : public TableEditorDialog {
  public:
-  TableEditorDialogOf(const Description& description, AppState& state, Messages& messages, QWidget* parent)
-      : TableEditorDialog(description, state, messages, parent), editor_(state.row_clipboard, state.texts, messages) {
+  TableEditorDialogOf(const Description& description, const TableWindowContext& context, Messages& messages,
+                      QWidget* parent)
+      : TableEditorDialog(description, context, messages, parent),
+        editor_(context.row_buffer, context.texts, messages) {
     attach(editor_);
   }
 

@@ -2,8 +2,8 @@
 
 namespace tessary {
 
-TFTransmitNMEA2000::TFTransmitNMEA2000(AppState& state, Messages& messages, QWidget* parent)
-    : TableEditorDialogOf({"FTransmitNMEA2000", kFrameEditorWidth, "ACG_Transmit"}, state, messages, parent) {}
+TFTransmitNMEA2000::TFTransmitNMEA2000(const TableWindowContext& context, Messages& messages, QWidget* parent)
+    : TableEditorDialogOf({"FTransmitNMEA2000", kFrameEditorWidth, "ACG_Transmit"}, context, messages, parent) {}
 
 void TFTransmitNMEA2000::cell_edited(int row, int column) {
   TransmitFramesEditor& e = editor();

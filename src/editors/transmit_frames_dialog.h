@@ -11,7 +11,7 @@ class TFTransmitNMEA2000 : public TableEditorDialogOf<TransmitFramesEditor> {
   Q_OBJECT
 
  public:
-  TFTransmitNMEA2000(AppState& state, Messages& messages, QWidget* parent = nullptr);
+  TFTransmitNMEA2000(const TableWindowContext& context, Messages& messages, QWidget* parent = nullptr);
 
  protected:
   void cell_edited(int row, int column) override;

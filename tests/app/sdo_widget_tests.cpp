@@ -115,7 +115,8 @@ class SdoWidgetTests : public QObject {
           R"(<RCobDef><row Enable="N" New_PGN="0x1F800"/>)"
           R"(<row Enable="Y" New_PGN="0x1F801" ID_DEV="10" FastPacket="Y" NByte="20"/>)"
           R"(<row New_PGN="0x0F802" ID_DEV="3"/></RCobDef><!--SW_VERSION = 2.001-->)");
-    TFDefine_Server_SDO_Read dialog(plant.state, plant.messages);
+    TFDefine_Server_SDO_Read dialog(plant.state.texts, plant.state.workspace.files(), plant.state.sdo_copy,
+                                    plant.state.file_system, plant.messages);
     dialog.show();
 
     QCOMPARE(dialog.windowTitle(), QString("Define SDO Server in Read"));
@@ -183,7 +184,8 @@ class SdoWidgetTests : public QObject {
   void readIndexOutOfRangeIsRefused() {
     Plant plant;
     write_file(plant.files().receive_frames, R"(<RCobDef><row New_PGN="0x1F801"/></RCobDef>)");
-    TFDefine_Server_SDO_Read dialog(plant.state, plant.messages);
+    TFDefine_Server_SDO_Read dialog(plant.state.texts, plant.state.workspace.files(), plant.state.sdo_copy,
+                                    plant.state.file_system, plant.messages);
     dialog.show();
     find<QListWidget>(&dialog, "LB_NMEA2000_Frames")->setCurrentRow(0);
     type(find<QLineEdit>(&dialog, "E_Index_SDO"), "0x6000");
@@ -200,7 +202,8 @@ class SdoWidgetTests : public QObject {
     const std::string objects =
         R"(<RInfoCob><row NrPdo="1" Index="8192" SubIndex="0" Dimension="2" B1="1" B2="0" B3="0" B4="0"/></RInfoCob>)";
     write_file(plant.files().server_sdo_read, objects);
-    TFDefine_Server_SDO_Read dialog(plant.state, plant.messages);
+    TFDefine_Server_SDO_Read dialog(plant.state.texts, plant.state.workspace.files(), plant.state.sdo_copy,
+                                    plant.state.file_system, plant.messages);
     dialog.show();
     find<QListWidget>(&dialog, "LB_NMEA2000_Frames")->setCurrentRow(0);
     find<QListWidget>(&dialog, "LB_SDOs")->setCurrentRow(0);
@@ -225,7 +228,8 @@ class SdoWidgetTests : public QObject {
           R"(<row NrPdo="2" Index="0x2001" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0"/>)"
           R"(<row NrPdo="2" Index="0x2002" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0"/>)"
           R"(</RInfoCob>)");
-    TFDefine_Server_SDO_Read dialog(plant.state, plant.messages);
+    TFDefine_Server_SDO_Read dialog(plant.state.texts, plant.state.workspace.files(), plant.state.sdo_copy,
+                                    plant.state.file_system, plant.messages);
     dialog.show();
     QVERIFY(plant.messages.shown.empty());  // told once the dialog is drawn
     QCoreApplication::processEvents();
@@ -250,7 +254,8 @@ class SdoWidgetTests : public QObject {
           R"(<DefineSDOServerTraJ1939><row NrPdo="1" Index="0x3000" SubIndex="0" Dimension="0")"
           R"( B1="1" B2="2" B3="3" B4="4" Send_SDO="1"/></DefineSDOServerTraJ1939>)");
     {
-      TFDefine_Server_SDO_Write dialog(plant.state, plant.messages);
+      TFDefine_Server_SDO_Write dialog(plant.state.texts, plant.state.workspace.files(), plant.state.sdo_copy,
+                                     plant.state.file_system, plant.messages);
       dialog.show();
       QCOMPARE(dialog.windowTitle(), QString("Define SDO Server in Write"));
       QCOMPARE(find<QLabel>(&dialog, "L_CAN_Frame_Desc2")->text(), QString(" PGN              SA                NB"));
@@ -266,7 +271,8 @@ class SdoWidgetTests : public QObject {
       find<QPushButton>(&dialog, "Btn_Cancel")->click();
     }
     // The copy stays for the next opening, also of a new window.
-    TFDefine_Server_SDO_Write dialog(plant.state, plant.messages);
+    TFDefine_Server_SDO_Write dialog(plant.state.texts, plant.state.workspace.files(), plant.state.sdo_copy,
+                                     plant.state.file_system, plant.messages);
     dialog.show();
     find<QListWidget>(&dialog, "LB_NMEA2000_Frames")->setCurrentRow(1);
     QCOMPARE(find<QComboBox>(&dialog, "CB_SDO_Send_on_Write")->currentText(), QString("False"));
@@ -292,7 +298,8 @@ class SdoWidgetTests : public QObject {
     Plant plant;
     write_file(plant.files().transmit_frames, R"(<TCobDef><row New_PGN="0x1F801"/></TCobDef>)");
     std::filesystem::create_directory(plant.files().server_sdo_write);  // cannot be replaced by a file
-    TFDefine_Server_SDO_Write dialog(plant.state, plant.messages);
+    TFDefine_Server_SDO_Write dialog(plant.state.texts, plant.state.workspace.files(), plant.state.sdo_copy,
+                                     plant.state.file_system, plant.messages);
     dialog.show();
     QCoreApplication::processEvents();
     QCOMPARE(texts_of(plant.messages, Kind::Error).size(), std::size_t{1});  // TInfoCob.xml could not be read
