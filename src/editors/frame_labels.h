@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editors/table_model.h"
+#include "model/frame_row.h"
 #include "model/integer_text.h"
 #include "model/pgn_notation.h"
 #include "model/table_file.h"

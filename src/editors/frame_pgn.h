@@ -6,6 +6,7 @@
 
 #include "editors/table_model.h"
 #include "model/file_io.h"
+#include "model/frame_row.h"
 #include "model/integer_text.h"
 #include "model/par_gen.h"
 #include "model/pgn_notation.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "model/frame_row.h"
 #include "model/messages.h"
 #include "i18n/text_table.h"
 #include "model/device_type.h"

@@ -5,6 +5,7 @@
 #include "image/ethernet_settings.h"
 #include "image/image_io.h"
 #include "model/configuration_files.h"
+#include "model/frame_row.h"
 
 namespace tessary::image {
 namespace {

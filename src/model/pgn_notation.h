@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "model/table_file.h"
 
 namespace tessary {
 
@@ -38,12 +37,5 @@ DataPageAndPgn split_pgn17(std::string_view pgn17_text);
 // (unreadable text counts as 0) with bit 16 set in the notation of the text
 // (5 hexadecimal digits); without it, the text unchanged.
 std::string join_pgn17(bool data_page_set, std::string_view pgn16_text);
-
-// The PGN of a frame file row in the form a device shows it. A row holds
-// New_PGN (17 bits) or, saved on the serial device before New_PGN existed,
-// DataPage and PGN. With a 17-bit PGN only pgn is set (data_page stays empty);
-// otherwise the data page ("0"/"1") and the 16-bit PGN. Conversions keep the
-// notation the PGN was saved in.
-DataPageAndPgn frame_row_pgn(const TableRow& row, bool pgn17);
 
 }  // namespace tessary

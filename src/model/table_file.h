@@ -36,14 +36,6 @@ class TableRow {
 
 using TableRows = std::vector<TableRow>;
 
-// A frame row's Enable attribute: only "Y", compared exactly, enables, and rows
-// saved without the attribute count as enabled.
-inline bool enable_flag_on(std::optional<std::string_view> enable) { return !enable || *enable == "Y"; }
-inline bool frame_row_enabled(const TableRow& row) {
-  const std::string* enable = row.find("Enable");
-  return enable_flag_on(enable ? std::optional<std::string_view>(*enable) : std::nullopt);
-}
-
 // The root of a parsed table file: without a root name the document's first
 // top-level node, whatever its name; with one, the top-level element of that
 // name. Empty when it is not there. Every child element of the root is one row.

@@ -1,3 +1,4 @@
+#include "model/frame_row.h"
 #include "model/pgn_notation.h"
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include "model/frame_row.h"
 #include "model/xml_util.h"
 #include "support/temp_dir.h"
 
