@@ -47,7 +47,7 @@ TEST_F(ReceiveFrames, ResetEnablesEveryRowAndLayoutFollowsTheDevice) {
   EXPECT_TRUE(editor.column_visible(E::kCancelData));
   EXPECT_FALSE(editor.column_visible(E::kTimeOut));
   EXPECT_EQ(editor.header_hints().size(), 10u);
-  EXPECT_EQ(editor.header_hints()[1], texts[527]);
+  EXPECT_EQ(editor.header_hints()[1], "Select the Data Page for the PGN of the NMEA 2000 Frame in Receive");
 
   editor.open("<GeneralParameter><Device_Type>x</Device_Type></GeneralParameter>", std::nullopt);
   EXPECT_EQ(editor.hard_type(), 0);

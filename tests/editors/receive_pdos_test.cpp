@@ -301,9 +301,9 @@ TEST(ReceivePdo, LayoutHintsAndMnemonicWidthFollowTheDevice) {
     Bench bench(device_type);
     EXPECT_TRUE(bench.editor.column_visible(E::kStartByte));
     EXPECT_TRUE(bench.editor.column_visible(E::kTimeOut));
-    EXPECT_EQ(bench.editor.header_hints(), (std::vector<std::string>{bench.texts[1020], bench.texts[1021],
-                                                                     bench.texts[1023], bench.texts[1034],
-                                                                     bench.texts[1024], bench.texts[1025]}));
+    EXPECT_EQ(bench.editor.header_hints(), (std::vector<std::string>{"CobID of the Receive PDO", "Dimension in bytes of Receive PDO",
+                                                                     "List of NMEA 2000 frames in Transmit (PGN, Source Address)", "Insert the Start Byte of NMEA 2000 Frame (First byte is equal to 0)",
+                                                                     "Reset of data to zero if the Receive PDO does not arrive within the TimeOut (Set value to zero to disable Timeout)", "Description of Transmit PDO"}));
     EXPECT_EQ(bench.editor.mnemonic_width(width), 310);
   }
   Bench serial(kSerial);
@@ -311,7 +311,7 @@ TEST(ReceivePdo, LayoutHintsAndMnemonicWidthFollowTheDevice) {
   EXPECT_FALSE(serial.editor.column_visible(E::kTimeOut));
   EXPECT_TRUE(serial.editor.column_visible(E::kMnemonic));
   EXPECT_EQ(serial.editor.header_hints(),
-            (std::vector<std::string>{serial.texts[1020], serial.texts[1021], serial.texts[1022], serial.texts[1025]}));
+            (std::vector<std::string>{"CobID of the Receive PDO", "Dimension in bytes of Receive PDO", "List of NMEA 2000 frames in Transmit (Data Page, PGN, Source Address)", "Description of Transmit PDO"}));
   EXPECT_EQ(serial.editor.mnemonic_width(width), 310 + 40 + 50);
 
   EXPECT_EQ(serial.editor.open(std::nullopt, kTransmitRows, std::nullopt), TableLoad::NoFile);

@@ -553,7 +553,7 @@ TEST(TransmitFrames, PasteAllowedOnlyAfterCopyInThisOpening) {
   bench.editor.copy_row(1);
   bench.editor.open(par_gen(kEthernet), kFourRows);
   EXPECT_FALSE(bench.editor.paste_row(5));
-  EXPECT_EQ(bench.messages.texts(), std::vector<std::string>{bench.texts[1402]});
+  EXPECT_EQ(bench.messages.texts(), std::vector<std::string>{"Error!!! Copy a valid row before Paste it"});
 }
 
 TEST(TransmitFrames, DeleteAsksWithTheRowNumber) {

@@ -404,9 +404,9 @@ TEST(TransmitPdo, LayoutHintsAndMnemonicWidthFollowTheDevice) {
     }
     const std::vector<std::string> hints = bench.editor.header_hints();
     ASSERT_EQ(hints.size(), 9u);
-    EXPECT_EQ(hints[2], bench.texts[927]);
-    EXPECT_EQ(hints[5], bench.texts[930]);
-    EXPECT_EQ(hints[8], bench.texts[933]);
+    EXPECT_EQ(hints[2], "List of NMEA 2000 frames in receive (PGN, Source Address, Number Bytes)");
+    EXPECT_EQ(hints[5], "Enable the send of Transmit PDO when arrive the NMEA 2000 frame");
+    EXPECT_EQ(hints[8], "Description of Transmit PDO");
     EXPECT_EQ(bench.editor.mnemonic_width(width), 160);
   }
 
@@ -422,7 +422,7 @@ TEST(TransmitPdo, LayoutHintsAndMnemonicWidthFollowTheDevice) {
   }
   EXPECT_TRUE(serial.column_visible(E::kMnemonic));
   EXPECT_EQ(serial.header_hints(),
-            (std::vector<std::string>{texts[924], texts[925], texts[926], texts[928], texts[933]}));
+            (std::vector<std::string>{"CobID of Transmit PDO", "Dimension in bytes of Transmit PDO", "List of NMEA 2000 frames in receive (Data Page, PGN, Source Address, Number Bytes)", "Start Byte of NMEA 2000 Frame to put in Transmit PDO", "Description of Transmit PDO"}));
   EXPECT_EQ(serial.mnemonic_width(width), 160 + 50 + 60 + 70 + 80);
 }
 
