@@ -16,8 +16,7 @@ const std::string kFrames =
 
 void exercise(const std::optional<std::string>& nodes, const std::optional<std::string>& frames) {
   using namespace tessary;
-  fuzz::SilentMessages messages;
-  NodeGuardingEditor editor(fuzz::texts(), messages);
+  NodeGuardingEditor editor(fuzz::texts());
   editor.open(nodes, frames);
   // Only files that pass the checks of OK are ever written.
   if (!editor.check()) return;

@@ -5,8 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tessary;
-  fuzz::SilentMessages messages;
-  SdoClientEditor editor(fuzz::texts(), messages);
+  SdoClientEditor editor(fuzz::texts());
   const std::string_view input = fuzz::as_text(data, size);
   // A container input ("@@7" SDOClient.xml) may also say that there is no file.
   editor.open(fuzz::is_container(input) ? fuzz::split_configuration(input).files[7] : std::string(input));

@@ -70,7 +70,8 @@ class TableEditorDialog : public QDialog {
   // shows, fitted, when it is called.
   void apply_layout();
   void Btn_OKClick();
-  void row_command(bool (TableEditor::*command)(int));
+  // Runs a row command on the current row; the grid shows what it changed.
+  void row_command(const std::function<bool(int row)>& command);
   std::filesystem::path table_file() const;
 
   const char* grid_name_;
@@ -83,7 +84,7 @@ template <typename Editor>
 class TableEditorDialogOf : public TableEditorDialog {
  public:
   TableEditorDialogOf(const Description& description, AppState& state, Messages& messages, QWidget* parent)
-      : TableEditorDialog(description, state, messages, parent), editor_(state.row_clipboard, state.texts, messages) {
+      : TableEditorDialog(description, state, messages, parent), editor_(state.row_clipboard, state.texts) {
     attach(editor_);
   }
 
