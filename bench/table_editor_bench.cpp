@@ -27,7 +27,7 @@ void BM_ReceiveTableOpenCheckSave(benchmark::State& state) {
   tessary::ReceiveFramesEditor editor(clipboard, texts);
   for (auto _ : state) {
     editor.open(settings, file);
-    if (!editor.check()) state.SkipWithError("the table does not pass its checks");
+    if (editor.check()) state.SkipWithError("the table does not pass its checks");
     benchmark::DoNotOptimize(editor.file_text());
   }
 }
