@@ -1,6 +1,5 @@
 #include "editors/node_guarding.h"
 
-#include "model/messages.h"
 #include "i18n/text_table.h"
 #include "model/integer_text.h"
 #include "model/table_file.h"
