@@ -6,7 +6,6 @@
 
 #include "editors/receive_frames.h"
 #include "i18n/text_table.h"
-#include "support/bench_messages.h"
 
 namespace {
 
@@ -25,11 +24,10 @@ void BM_ReceiveTableOpenCheckSave(benchmark::State& state) {
   const std::string file = full_receive_file();
   std::vector<std::string> clipboard;
   tessary::TextTable texts;
-  tessary::bench::SilentMessages messages;
-  tessary::ReceiveFramesEditor editor(clipboard, texts, messages);
+  tessary::ReceiveFramesEditor editor(clipboard, texts);
   for (auto _ : state) {
     editor.open(settings, file);
-    if (!editor.check()) state.SkipWithError("the table does not pass its checks");
+    if (editor.check()) state.SkipWithError("the table does not pass its checks");
     benchmark::DoNotOptimize(editor.file_text());
   }
 }

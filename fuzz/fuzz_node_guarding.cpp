@@ -16,15 +16,14 @@ const std::string kFrames =
 
 void exercise(const std::optional<std::string>& nodes, const std::optional<std::string>& frames) {
   using namespace tessary;
-  fuzz::SilentMessages messages;
-  NodeGuardingEditor editor(fuzz::texts(), messages);
+  NodeGuardingEditor editor(fuzz::texts());
   editor.open(nodes, frames);
   // Only files that pass the checks of OK are ever written.
-  if (!editor.check()) return;
+  if (editor.check()) return;
   const std::string saved_nodes = editor.nodes_file_text();
   const std::string saved_frames = editor.frames_file_text();
   editor.open(saved_nodes, saved_frames);
-  if (!editor.check()) tessary::fuzz::fail("saved node guarding files fail the checks that passed before");
+  if (editor.check()) tessary::fuzz::fail("saved node guarding files fail the checks that passed before");
   if (editor.nodes_file_text() != saved_nodes || editor.frames_file_text() != saved_frames) {
     fuzz::fail("saved node guarding files do not open to the same values");
   }

@@ -9,9 +9,8 @@ namespace {
 
 void run(const std::optional<std::string>& par_gen, const std::optional<std::string>& file) {
   using namespace tessary;
-  fuzz::SilentMessages messages;
   std::vector<std::string> clipboard;
-  ReceiveFramesEditor editor(clipboard, fuzz::texts(), messages);
+  ReceiveFramesEditor editor(clipboard, fuzz::texts());
   fuzz::exercise_table_editor(
       editor, [&](const std::optional<std::string>& text) { editor.open(par_gen, text); }, file);
   (void)editor.header_hints();

@@ -25,7 +25,7 @@ void run(tessary::SdoDirection direction, const std::optional<std::string>& par_
   using namespace tessary;
   fuzz::SilentMessages messages;
   SdoCopyBuffer copy_buffer;
-  ServerSdoEditor editor(direction, copy_buffer, fuzz::texts(), messages);
+  ServerSdoEditor editor(direction, copy_buffer, fuzz::texts());
   editor.open(par_gen, frames, file);
   (void)editor.open_notices();
   (void)editor.frame_lines();
@@ -37,7 +37,7 @@ void run(tessary::SdoDirection direction, const std::optional<std::string>& par_
     for (int object = 0; object < static_cast<int>(objects) && object < 64; ++object) {
       editor.select_object(object);
       (void)editor.object_lines();
-      if (editor.copy()) editor.paste();
+      if (editor.copy()) editor.paste(messages);
     }
   }
   editor.open(par_gen, frames, saved);

@@ -18,18 +18,18 @@
 namespace tessary::fuzz {
 
 // open(table_file) opens the editor on the given table file text; the editor
-// must offer check() and file_text().
+// must offer check() (the first broken rule, nothing when all hold) and file_text().
 template <typename Editor, typename Open>
 void exercise_table_editor(Editor& editor, Open open, const std::optional<std::string>& table_file) {
   open(table_file);
-  const bool accepted = editor.check();
+  const bool accepted = !editor.check();
   const std::string saved = editor.file_text();
   if (!accepted) return;
   open(saved);
-  if (!editor.check()) fail("a saved table file fails the checks that passed before");
+  if (editor.check()) fail("a saved table file fails the checks that passed before");
   const std::string resaved = editor.file_text();
   open(resaved);
-  if (!editor.check()) fail("a twice saved table file fails the checks that passed before");
+  if (editor.check()) fail("a twice saved table file fails the checks that passed before");
   if (editor.file_text() != resaved) fail("saving a table file does not settle");
 }
 

@@ -19,9 +19,8 @@ const std::string kReceiveFrames =
 void run(const std::optional<std::string>& par_gen, const std::optional<std::string>& frames,
          const std::optional<std::string>& file) {
   using namespace tessary;
-  fuzz::SilentMessages messages;
   std::vector<std::string> clipboard;
-  TransmitPdosEditor editor(clipboard, fuzz::texts(), messages);
+  TransmitPdosEditor editor(clipboard, fuzz::texts());
   fuzz::exercise_table_editor(
       editor, [&](const std::optional<std::string>& text) { editor.open(par_gen, frames, text); }, file);
   (void)editor.lost_frame_message();

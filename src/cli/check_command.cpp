@@ -6,7 +6,6 @@
 #include <set>
 #include <string_view>
 
-#include "model/messages.h"
 #include "editors/communication_settings.h"
 #include "editors/node_guarding.h"
 #include "editors/receive_frames.h"
@@ -27,18 +26,6 @@
 
 namespace tessary::cli {
 namespace {
-
-// The table, node guarding and SDO client editors take the window's Messages
-// for their interactive commands (the questions before a delete or an
-// overwrite, the refusals of a paste), which a check never runs: what opening
-// and checking find comes back as values. There is no user to answer here.
-class NoUser : public Messages {
- public:
-  void error(const std::string&) override {}
-  void warning(const std::string&) override {}
-  void information(const std::string&) override {}
-  bool ask(const std::string&) override { return false; }
-};
 
 // Why a file an editor found unreadable cannot be read: the system's reason
 // when it could not even be read, else what is wrong with its bytes.
@@ -174,26 +161,26 @@ class Checker {
   }
 
   void check_receive_frames() {
-    ReceiveFramesEditor editor(row_clipboard_, texts_, no_user_);
+    ReceiveFramesEditor editor(row_clipboard_, texts_);
     const TableLoad load = editor.open(bytes(files::kParGen), bytes(files::kReceiveFrames));
     check_table_editor(files::kReceiveFrames, editor, load, {});
   }
 
   void check_transmit_frames() {
-    TransmitFramesEditor editor(row_clipboard_, texts_, no_user_);
+    TransmitFramesEditor editor(row_clipboard_, texts_);
     const TableLoad load = editor.open(bytes(files::kParGen), bytes(files::kTransmitFrames));
     check_table_editor(files::kTransmitFrames, editor, load, {});
   }
 
   void check_transmit_pdos() {
-    TransmitPdosEditor editor(row_clipboard_, texts_, no_user_);
+    TransmitPdosEditor editor(row_clipboard_, texts_);
     const TableLoad load =
         editor.open(bytes(files::kParGen), bytes(files::kReceiveFrames), bytes(files::kTransmitPdos));
     check_table_editor(files::kTransmitPdos, editor, load, editor.lost_frame_message());
   }
 
   void check_receive_pdos() {
-    ReceivePdosEditor editor(row_clipboard_, texts_, no_user_);
+    ReceivePdosEditor editor(row_clipboard_, texts_);
     const TableLoad load =
         editor.open(bytes(files::kParGen), bytes(files::kTransmitFrames), bytes(files::kReceivePdos));
     check_table_editor(files::kReceivePdos, editor, load, editor.lost_frame_message());
@@ -216,7 +203,7 @@ class Checker {
   void check_sdo_client() {
     const std::optional<std::string>& file = bytes(files::kSdoClient);
     if (!file) return;
-    SdoClientEditor editor(texts_, no_user_);
+    SdoClientEditor editor(texts_);
     if (editor.open(file) == TableLoad::Unreadable) {
       add_unreadable(files::kSdoClient, SdoClientEditor::kRoot,
                      "the editor shows the start values and the next OK replaces the file");
@@ -232,7 +219,7 @@ class Checker {
   // with the other file at its opening state, so that every finding names the
   // file it comes from.
   void check_node_guarding() {
-    NodeGuardingEditor editor(texts_, no_user_);
+    NodeGuardingEditor editor(texts_);
     if (const std::optional<std::string>& nodes = bytes(files::kNodeGuard)) {
       if (editor.open(nodes, std::nullopt).nodes == TableLoad::Unreadable) {
         add_unreadable(files::kNodeGuard, NodeGuardingEditor::kNodesRoot,
@@ -293,7 +280,6 @@ class Checker {
   std::map<std::string, std::optional<std::string>> bytes_;
   std::map<std::string, FileRead> reads_;
   TextTable texts_;
-  NoUser no_user_;
   std::vector<std::string> row_clipboard_;
   std::set<std::string> unreadable_;
   std::vector<Finding> findings_;

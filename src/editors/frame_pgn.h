@@ -65,8 +65,8 @@ class FrameEditor : public TableEditor {
 
  protected:
   FrameEditor(TableModel table, Texts texts, std::vector<std::string>& row_clipboard, const TextTable& text_table,
-              Messages& messages, int data_page_column, int pgn_column)
-      : TableEditor(std::move(table), texts, row_clipboard, text_table, messages),
+              int data_page_column, int pgn_column)
+      : TableEditor(std::move(table), texts, row_clipboard, text_table),
         data_page_column_(data_page_column),
         pgn_column_(pgn_column) {
     this->table().reset();  // a new table: Enable ticked on every row

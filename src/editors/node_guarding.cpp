@@ -1,6 +1,5 @@
 #include "editors/node_guarding.h"
 
-#include "model/messages.h"
 #include "i18n/text_table.h"
 #include "model/integer_text.h"
 #include "model/table_file.h"
@@ -12,8 +11,8 @@ std::vector<ColumnSpec> node_columns() { return std::vector<ColumnSpec>(4, Colum
 
 }  // namespace
 
-NodeGuardingEditor::NodeGuardingEditor(const TextTable& texts, Messages& messages)
-    : texts_(texts), messages_(messages),
+NodeGuardingEditor::NodeGuardingEditor(const TextTable& texts)
+    : texts_(texts),
       table_(kRows, node_columns(), kNodeId, TableModel::KeyRule::ExactlyEmpty),
       frames_(FrameLinesFormat{.root = kFramesRoot,
                                .source_address_attribute = "SourceAddress",
@@ -83,12 +82,12 @@ std::string NodeGuardingEditor::message(const RuleBreak& broken) const {
   return rule_break_message(texts_, kTextNodeGuardErrorPrefix, broken);
 }
 
-void NodeGuardingEditor::report_rows_not_shown(const std::string& file_name) const {
-  warn_rows_not_shown(file_name, kRows, rows_not_shown_, texts_, messages_);
+void NodeGuardingEditor::report_rows_not_shown(const std::string& file_name, Messages& messages) const {
+  warn_rows_not_shown(file_name, kRows, rows_not_shown_, texts_, messages);
 }
 
-int NodeGuardingEditor::confirm_rows_below_end() {
-  return ask_rows_below_end(table_, kTextNodeGuardNodeIdHeader, texts_, messages_);
+int NodeGuardingEditor::confirm_rows_below_end(Messages& messages) {
+  return ask_rows_below_end(table_, kTextNodeGuardNodeIdHeader, texts_, messages);
 }
 
 std::string NodeGuardingEditor::nodes_file_text() const {

@@ -53,7 +53,7 @@ class NodeGuardingEditor {
   static constexpr const char* kNodesRoot = "Node_Guarding";
   static constexpr const char* kFramesRoot = "NG_NMEA_2000_Frames";
 
-  NodeGuardingEditor(const TextTable& texts, Messages& messages);
+  explicit NodeGuardingEditor(const TextTable& texts);
 
   // The values of a frame line that the file does not give.
   static NodeGuardFrame default_frame(int line) { return FrameLines::start_values(line); }
@@ -86,11 +86,11 @@ class NodeGuardingEditor {
   // The rows of the node file beyond the table, which the next OK drops, and
   // the warning that tells so (nothing when there are none).
   int rows_not_shown() const { return rows_not_shown_; }
-  void report_rows_not_shown(const std::string& file_name) const;
+  void report_rows_not_shown(const std::string& file_name, Messages& messages) const;
   // Asks before OK writes when node rows holding data lie below the end of the
   // table: 0 when nothing lies there or the user answers Yes; after No, the
   // row whose empty node id ends the table.
-  int confirm_rows_below_end();
+  int confirm_rows_below_end(Messages& messages);
 
   // The two files as OK writes them.
   std::string nodes_file_text() const;
@@ -103,7 +103,6 @@ class NodeGuardingEditor {
 
  private:
   const TextTable& texts_;
-  Messages& messages_;
   TableModel table_;
   FrameLines frames_;
   std::vector<std::string> opened_cells_;

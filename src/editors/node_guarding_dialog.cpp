@@ -45,7 +45,7 @@ QLabel* add_label(QWidget* parent, const char* name, int left, int top) {
 TFDefine_NodeGuard::TFDefine_NodeGuard(const TextTable& texts, const ConfigurationFiles& files, const TableOptions& table_options,
                      const FileSystem* const& file_system, Messages& messages,
                                         QWidget* parent)
-    : QDialog(parent), texts_(texts), files_(files), table_options_(table_options), file_system_(file_system), messages_(messages), editor_(texts, messages) {
+    : QDialog(parent), texts_(texts), files_(files), table_options_(table_options), file_system_(file_system), messages_(messages), editor_(texts) {
   setObjectName("FDefine_NodeGuard");
   setFixedSize(kWidth, kHeight);
   apply_window_style(this);
@@ -131,7 +131,7 @@ void TFDefine_NodeGuard::FormShow() {
   if (load.frames == TableLoad::Unreadable) {
     messages_.error(with_values(texts_[kTextNodeGuardFramesUnreadable], {path_utf8(files.node_guard_frames)}));
   }
-  editor_.report_rows_not_shown(path_utf8(files.node_guard.filename()));
+  editor_.report_rows_not_shown(path_utf8(files.node_guard.filename()), messages_);
 }
 
 void TFDefine_NodeGuard::Btn_OKClick() {
@@ -140,7 +140,7 @@ void TFDefine_NodeGuard::Btn_OKClick() {
     sga_->go_to_row(broken->row);
     return;
   }
-  if (const int end_row = editor_.confirm_rows_below_end(); end_row != 0) {
+  if (const int end_row = editor_.confirm_rows_below_end(messages_); end_row != 0) {
     sga_->go_to_row(end_row, NodeGuardingEditor::kNodeId);
     return;
   }

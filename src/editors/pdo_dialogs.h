@@ -16,7 +16,7 @@ class PdoDialog : public TableEditorDialogOf<Editor> {
                                     parent) {}
 
  protected:
-  void opened() override { this->editor().report_lost_frames(); }
+  void opened() override { this->editor().report_lost_frames(this->messages_); }
 };
 
 // Define TPDO: transmit PDOs fed by received NMEA 2000 frames.

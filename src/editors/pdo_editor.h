@@ -111,15 +111,15 @@ class PdoEditor : public TableEditor {
   }
   // Shows that message the first time it is called in an opening that has one,
   // as an error when the frame file cannot be read; true when it was shown.
-  bool report_lost_frames() {
+  bool report_lost_frames(Messages& messages) {
     if (lost_frames_reported_) return false;
     const std::string message = lost_frame_message();
     if (message.empty()) return false;
     lost_frames_reported_ = true;
     if (frames_load_ == TableLoad::Unreadable) {
-      messages().error(message);
+      messages.error(message);
     } else {
-      messages().information(message);
+      messages.information(message);
     }
     return true;
   }
@@ -138,10 +138,9 @@ class PdoEditor : public TableEditor {
   }
 
  protected:
-  PdoEditor(const PdoKind& kind, Texts texts, std::vector<std::string>& row_clipboard, const TextTable& text_table,
-            Messages& messages)
+  PdoEditor(const PdoKind& kind, Texts texts, std::vector<std::string>& row_clipboard, const TextTable& text_table)
       : TableEditor(TableModel(kRows, kind.columns({}), kCobIdColumn, TableModel::KeyRule::TrimmedEmpty), texts,
-                    row_clipboard, text_table, messages),
+                    row_clipboard, text_table),
         kind_(kind) {}
 
   // The frame cell of a table row from the frame number its file row stores:

@@ -31,10 +31,9 @@ std::vector<ColumnSpec> receive_columns() {
 
 }  // namespace
 
-ReceiveFramesEditor::ReceiveFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
-                                         Messages& messages)
+ReceiveFramesEditor::ReceiveFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts)
     : FrameEditor(TableModel(kRows, receive_columns(), kPgn, TableModel::KeyRule::TrimmedEmpty), {537, 548, 511},
-                  row_clipboard, texts, messages, kDataPage, kPgn) {}
+                  row_clipboard, texts, kDataPage, kPgn) {}
 
 const std::filesystem::path& ReceiveFramesEditor::table_file(const ConfigurationFiles& files) const {
   return files.receive_frames;

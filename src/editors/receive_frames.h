@@ -44,7 +44,7 @@ class ReceiveFramesEditor : public FrameEditor {
   static constexpr int kRows = 100;
   static constexpr const char* kRoot = "Receive_Frames";
 
-  ReceiveFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts, Messages& messages);
+  ReceiveFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts);
 
   const std::filesystem::path& table_file(const ConfigurationFiles& files) const override;
   bool column_visible(int position) const override;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "model/messages.h"
 #include "i18n/text_table.h"
 #include "model/configuration_files.h"
 #include "model/integer_text.h"
@@ -54,9 +53,8 @@ const PdoKind kKind{
 };
 }  // namespace
 
-ReceivePdosEditor::ReceivePdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
-                                     Messages& messages)
-    : PdoEditor(kKind, {1026, 1031, 1009}, row_clipboard, texts, messages) {}
+ReceivePdosEditor::ReceivePdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts)
+    : PdoEditor(kKind, {1026, 1031, 1009}, row_clipboard, texts) {}
 
 void ReceivePdosEditor::load_row(int row, const TableRow& file_row) {
   TableModel& t = table();

@@ -49,7 +49,7 @@ class ReceivePdosEditor : public PdoEditor {
   static constexpr std::int32_t kDirectFormBit = 0x8000;
   static constexpr std::int32_t kDirectFormMax = 1999;
 
-  ReceivePdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts, Messages& messages);
+  ReceivePdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts);
 
   // Start Byte and TimeOut are checked on the Ethernet device only.
   bool checks_start_and_timeout() const { return hard_type() == 1; }

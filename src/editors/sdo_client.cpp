@@ -4,8 +4,8 @@
 
 namespace tessary {
 
-SdoClientEditor::SdoClientEditor(const TextTable& texts, Messages& messages)
-    : texts_(texts), messages_(messages),
+SdoClientEditor::SdoClientEditor(const TextTable& texts)
+    : texts_(texts),
       lines_(FrameLinesFormat{.root = kRoot,
                               .source_address_attribute = "Source_Address",
                               // Only the two answer lines carry a priority.

@@ -10,7 +10,6 @@
 
 namespace tessary {
 
-class Messages;
 class TextTable;
 
 // The texts of the checks, per line the PGN text ("Error in Request SDO
@@ -32,7 +31,7 @@ class SdoClientEditor {
   enum Line : int { kRequestRead, kAnswerRead, kRequestWrite1, kRequestWrite2, kAnswerWrite };
   static constexpr const char* kRoot = "NMEA_2000_Frames_SDOClient";
 
-  SdoClientEditor(const TextTable& texts, Messages& messages);
+  explicit SdoClientEditor(const TextTable& texts);
 
   // The values of a line that the file does not give.
   static SdoClientLine start_values(int line) { return FrameLines::start_values(line); }
@@ -58,7 +57,6 @@ class SdoClientEditor {
 
  private:
   const TextTable& texts_;
-  Messages& messages_;
   FrameLines lines_;
 };
 

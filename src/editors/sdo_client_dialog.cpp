@@ -34,7 +34,7 @@ const FrameLinesPanelLayout kLinesLayout{
 
 TFDefine_Client_SDO::TFDefine_Client_SDO(const TextTable& texts, const ConfigurationFiles& files, const FileSystem* const& file_system, Messages& messages,
                                           QWidget* parent)
-    : QDialog(parent), texts_(texts), files_(files), file_system_(file_system), messages_(messages), editor_(texts, messages) {
+    : QDialog(parent), texts_(texts), files_(files), file_system_(file_system), messages_(messages), editor_(texts) {
   setObjectName("FDefine_Client_SDO");
   setFixedSize(kWidth, kHeight);
   apply_window_style(this);

@@ -87,10 +87,13 @@ void TableEditorDialog::attach(TableEditor& editor) {
 
   connect(buttons[0], &QPushButton::clicked, this, &TableEditorDialog::Btn_OKClick);
   connect(buttons[1], &QPushButton::clicked, this, &QDialog::reject);
-  connect(buttons[2], &QPushButton::clicked, this, [this] { row_command(&TableEditor::delete_row); });
-  connect(buttons[3], &QPushButton::clicked, this, [this] { row_command(&TableEditor::insert_row); });
+  connect(buttons[2], &QPushButton::clicked, this,
+          [this] { row_command([this](int row) { return editor_->delete_row(row, messages_); }); });
+  connect(buttons[3], &QPushButton::clicked, this,
+          [this] { row_command([this](int row) { return editor_->insert_row(row); }); });
   connect(buttons[4], &QPushButton::clicked, this, [this] { editor_->copy_row(grid_->current_row()); });
-  connect(buttons[5], &QPushButton::clicked, this, [this] { row_command(&TableEditor::paste_row); });
+  connect(buttons[5], &QPushButton::clicked, this,
+          [this] { row_command([this](int row) { return editor_->paste_row(row, messages_); }); });
   Set_Lang();
 }
 
@@ -146,7 +149,7 @@ void TableEditorDialog::FormShow() {
     // Say so before OK can replace the damaged file.
     messages_.error(with_values(context_.texts[kTextTableUnreadable], {path_utf8(table_file())}));
   }
-  editor_->report_rows_not_shown(path_utf8(table_file().filename()));
+  editor_->report_rows_not_shown(path_utf8(table_file().filename()), messages_);
   editor_->mark_opened();
   // Once the event loop has drawn the dialog, so that the notice shows over it
   // rather than beside the main window.
@@ -163,7 +166,7 @@ void TableEditorDialog::Btn_OKClick() {
     grid_->go_to_row(broken->row);
     return;
   }
-  if (const int end_row = editor_->confirm_rows_below_end(); end_row != 0) {
+  if (const int end_row = editor_->confirm_rows_below_end(messages_); end_row != 0) {
     grid_->go_to_row(end_row, editor_->table().key_column());
     return;
   }
@@ -174,8 +177,8 @@ void TableEditorDialog::Btn_OKClick() {
   accept();
 }
 
-void TableEditorDialog::row_command(bool (TableEditor::*command)(int)) {
-  if ((editor_->*command)(grid_->current_row())) grid_->grid_model().refresh();
+void TableEditorDialog::row_command(const std::function<bool(int row)>& command) {
+  if (command(grid_->current_row())) grid_->grid_model().refresh();
 }
 
 }  // namespace tessary

@@ -82,7 +82,8 @@ class TableEditorDialog : public QDialog {
   // shows, fitted, when it is called.
   void apply_layout();
   void Btn_OKClick();
-  void row_command(bool (TableEditor::*command)(int));
+  // Runs a row command on the current row; the grid shows what it changed.
+  void row_command(const std::function<bool(int row)>& command);
   std::filesystem::path table_file() const;
 
   const char* grid_name_;
@@ -97,7 +98,7 @@ class TableEditorDialogOf : public TableEditorDialog {
   TableEditorDialogOf(const Description& description, const TableWindowContext& context, Messages& messages,
                       QWidget* parent)
       : TableEditorDialog(description, context, messages, parent),
-        editor_(context.row_buffer, context.texts, messages) {
+        editor_(context.row_buffer, context.texts) {
     attach(editor_);
   }
 

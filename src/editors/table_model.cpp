@@ -104,12 +104,11 @@ bool TableModel::row_in_use(int r) const {
 }
 
 TableEditor::TableEditor(TableModel table, Texts texts, std::vector<std::string>& row_clipboard,
-                         const TextTable& text_table, Messages& messages)
-    : table_(std::move(table)), texts_(texts), row_clipboard_(row_clipboard), text_table_(text_table),
-      messages_(messages) {}
+                         const TextTable& text_table)
+    : table_(std::move(table)), texts_(texts), row_clipboard_(row_clipboard), text_table_(text_table) {}
 
-bool TableEditor::delete_row(int r) {
-  if (!messages_.ask(text_table_[texts_.delete_question] + std::to_string(r))) return false;
+bool TableEditor::delete_row(int r, Messages& messages) {
+  if (!messages.ask(text_table_[texts_.delete_question] + std::to_string(r))) return false;
   table_.delete_row(r);
   table_changed();
   return true;
@@ -126,16 +125,16 @@ void TableEditor::copy_row(int r) {
   do_copy_ = true;
 }
 
-bool TableEditor::paste_row(int r) {
+bool TableEditor::paste_row(int r, Messages& messages) {
   if (!do_copy_) {
-    messages_.error(text_table_[kTextNothingCopied]);
+    messages.error(text_table_[kTextNothingCopied]);
     return false;
   }
   if (row_clipboard_.size() != static_cast<std::size_t>(table_.columns() - 1)) {
-    messages_.error(text_table_[kTextBadCopy]);
+    messages.error(text_table_[kTextBadCopy]);
     return false;
   }
-  if (table_.row_in_use(r) && !messages_.ask(text_table_[kTextOverwriteRow])) return false;
+  if (table_.row_in_use(r) && !messages.ask(text_table_[kTextOverwriteRow])) return false;
   table_.set_row_texts(r, row_clipboard_);
   table_changed();
   return true;
@@ -198,12 +197,12 @@ std::string TableEditor::header_hint(int display_column) const {
   return hints[static_cast<std::size_t>(display_column - 1)];
 }
 
-void TableEditor::report_rows_not_shown(const std::string& file_name) const {
-  warn_rows_not_shown(file_name, table_.rows(), rows_not_shown_, text_table_, messages_);
+void TableEditor::report_rows_not_shown(const std::string& file_name, Messages& messages) const {
+  warn_rows_not_shown(file_name, table_.rows(), rows_not_shown_, text_table_, messages);
 }
 
-int TableEditor::confirm_rows_below_end() {
-  return ask_rows_below_end(table_, texts_.key_header, text_table_, messages_);
+int TableEditor::confirm_rows_below_end(Messages& messages) {
+  return ask_rows_below_end(table_, texts_.key_header, text_table_, messages);
 }
 
 int ask_rows_below_end(const TableModel& table, int key_header, const TextTable& texts, Messages& messages) {

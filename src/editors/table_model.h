@@ -127,8 +127,7 @@ class TableEditor {
     int key_header;       // the header of the key column, named when the table ends early
   };
 
-  TableEditor(TableModel table, Texts texts, std::vector<std::string>& row_clipboard, const TextTable& text_table,
-              Messages& messages);
+  TableEditor(TableModel table, Texts texts, std::vector<std::string>& row_clipboard, const TextTable& text_table);
   virtual ~TableEditor() = default;
 
   // The editor's opening on the configuration's files on disk: the settings
@@ -181,10 +180,11 @@ class TableEditor {
   bool do_copy() const { return do_copy_; }
 
   // The row commands on row r (1..R). They return true when the table changed.
-  bool delete_row(int r);  // after the user's Yes
+  // Those that ask or refuse do so through the window's messages.
+  bool delete_row(int r, Messages& messages);  // after the user's Yes
   bool insert_row(int r);
   void copy_row(int r);
-  bool paste_row(int r);  // refuses without a copy in this opening or a buffer of another shape
+  bool paste_row(int r, Messages& messages);  // refuses without a copy in this opening or a buffer of another shape
 
   // An opening of the table: the reset table, nothing copied in this opening,
   // then the rows of the table file (nothing: none yet), one load_row each; what
@@ -196,12 +196,12 @@ class TableEditor {
   int rows_not_shown() const { return rows_not_shown_; }
   // Warns that the file (by its name) holds rows the table does not show; nothing
   // when it does not.
-  void report_rows_not_shown(const std::string& file_name) const;
+  void report_rows_not_shown(const std::string& file_name, Messages& messages) const;
 
   // Asks before OK writes when rows holding data lie below the end of the table.
   // 0 when nothing lies there or the user answers Yes; after No, the row whose
   // empty key cell ends the table.
-  int confirm_rows_below_end();
+  int confirm_rows_below_end(Messages& messages);
 
   // The broken rule "<prefix><row><rule text><suffix>"; a check ends with
   // `return fail(...)`.
@@ -210,7 +210,6 @@ class TableEditor {
   std::string message(const RuleBreak& broken) const;
 
   const TextTable& text_table() const { return text_table_; }
-  Messages& messages() const { return messages_; }
 
  protected:
   // Called after every command that changed the table and after an opening (the
@@ -230,7 +229,6 @@ class TableEditor {
   Texts texts_;
   std::vector<std::string>& row_clipboard_;
   const TextTable& text_table_;
-  Messages& messages_;
   bool do_copy_ = false;
   std::vector<std::string> opened_cells_;
   int rows_not_shown_ = 0;

@@ -38,10 +38,9 @@ constexpr int kHintTexts[] = {625, 626, 627, 628, 629, 644, 645, 646, 630, 631, 
 
 }  // namespace
 
-TransmitFramesEditor::TransmitFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
-                                           Messages& messages)
+TransmitFramesEditor::TransmitFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts)
     : FrameEditor(TableModel(kRows, transmit_columns(), kPriority, TableModel::KeyRule::TrimmedEmpty), {635, 640, 610},
-                  row_clipboard, texts, messages, kDataPage, kPgn) {}
+                  row_clipboard, texts, kDataPage, kPgn) {}
 
 const std::filesystem::path& TransmitFramesEditor::table_file(const ConfigurationFiles& files) const {
   return files.transmit_frames;

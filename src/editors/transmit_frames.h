@@ -55,7 +55,7 @@ class TransmitFramesEditor : public FrameEditor {
   // The byte count of a single frame, the only one allowed with "None".
   static constexpr const char* kSingleFrameBytes = "8";
 
-  TransmitFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts, Messages& messages);
+  TransmitFramesEditor(std::vector<std::string>& row_clipboard, const TextTable& texts);
 
   const std::filesystem::path& table_file(const ConfigurationFiles& files) const override;
   bool column_visible(int position) const override;

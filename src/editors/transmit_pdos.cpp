@@ -1,6 +1,5 @@
 #include "editors/transmit_pdos.h"
 
-#include "model/messages.h"
 #include "i18n/text_table.h"
 #include "model/configuration_files.h"
 #include "model/integer_text.h"
@@ -41,9 +40,8 @@ const PdoKind kKind{
 };
 }  // namespace
 
-TransmitPdosEditor::TransmitPdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts,
-                                       Messages& messages)
-    : PdoEditor(kKind, {934, 942, 909}, row_clipboard, texts, messages) {}
+TransmitPdosEditor::TransmitPdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts)
+    : PdoEditor(kKind, {934, 942, 909}, row_clipboard, texts) {}
 
 void TransmitPdosEditor::load_row(int row, const TableRow& file_row) {
   TableModel& t = table();

@@ -46,7 +46,7 @@ class TransmitPdosEditor : public PdoEditor {
   // the widths of the hidden columns.
   static constexpr int kMnemonicWidth = 160;
 
-  TransmitPdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts, Messages& messages);
+  TransmitPdosEditor(std::vector<std::string>& row_clipboard, const TextTable& texts);
 
   bool column_visible(int position) const override;
   std::vector<std::string> header_hints() const override;

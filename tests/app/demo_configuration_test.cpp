@@ -38,6 +38,8 @@ CliRun run(const std::vector<std::string>& args) {
   return {code, out.str(), err.str()};
 }
 
+// The windows of the demo's tables open without a notice and OK saves without
+// a question.
 class AnyMessageFails : public Messages {
  public:
   void error(const std::string& text) override { ADD_FAILURE() << "error shown: " << text; }
@@ -86,23 +88,29 @@ TEST(DemoConfiguration, FilesAreExactlyWhatTheEditorsWrite) {
 
   EXPECT_EQ(serialize_par_gen(parse_par_gen(*par_gen)), *par_gen);
 
-  ReceiveFramesEditor receive(clipboard, texts, messages);
+  ReceiveFramesEditor receive(clipboard, texts);
   ASSERT_EQ(receive.open(par_gen, receive_frames), TableLoad::Loaded);
   EXPECT_EQ(receive.table().used_rows(), 5);
   EXPECT_EQ(receive.file_text(), *receive_frames);
+  receive.report_rows_not_shown(std::string(files::kReceiveFrames), messages);
+  EXPECT_EQ(receive.confirm_rows_below_end(messages), 0);
 
-  TransmitFramesEditor transmit(clipboard, texts, messages);
+  TransmitFramesEditor transmit(clipboard, texts);
   ASSERT_EQ(transmit.open(par_gen, transmit_frames), TableLoad::Loaded);
   EXPECT_EQ(transmit.file_text(), *transmit_frames);
+  transmit.report_rows_not_shown(std::string(files::kTransmitFrames), messages);
+  EXPECT_EQ(transmit.confirm_rows_below_end(messages), 0);
 
-  TransmitPdosEditor tpdos(clipboard, texts, messages);
+  TransmitPdosEditor tpdos(clipboard, texts);
   ASSERT_EQ(tpdos.open(par_gen, receive_frames, file(files::kTransmitPdos)), TableLoad::Loaded);
   EXPECT_TRUE(tpdos.lost_frame_rows().empty());
+  EXPECT_FALSE(tpdos.report_lost_frames(messages));
   EXPECT_EQ(tpdos.file_text(), file(files::kTransmitPdos));
 
-  ReceivePdosEditor rpdos(clipboard, texts, messages);
+  ReceivePdosEditor rpdos(clipboard, texts);
   ASSERT_EQ(rpdos.open(par_gen, transmit_frames, file(files::kReceivePdos)), TableLoad::Loaded);
   EXPECT_TRUE(rpdos.lost_frame_rows().empty());
+  EXPECT_FALSE(rpdos.report_lost_frames(messages));
   EXPECT_EQ(rpdos.file_text(), file(files::kReceivePdos));
 
   for (const SdoDirection direction : {SdoDirection::Read, SdoDirection::Write}) {

@@ -30,9 +30,9 @@ struct Bench {
   virtual ~Bench() = default;
   virtual void open(const std::string& table_file) = 0;
   virtual TableModel& table() = 0;
-  virtual int confirm_rows_below_end() = 0;
+  virtual int confirm_rows_below_end(Messages& messages) = 0;
   virtual int rows_not_shown() const = 0;
-  virtual void report_rows_not_shown(const std::string& file_name) const = 0;
+  virtual void report_rows_not_shown(const std::string& file_name, Messages& messages) const = 0;
   virtual std::string file_text() const = 0;
 };
 
@@ -42,10 +42,10 @@ struct TableEditorBench : Bench {
   TableEditorBench(std::unique_ptr<Editor> e, Open o) : editor(std::move(e)), open_with(std::move(o)) {}
   void open(const std::string& table_file) override { open_with(*editor, table_file); }
   TableModel& table() override { return editor->table(); }
-  int confirm_rows_below_end() override { return editor->confirm_rows_below_end(); }
+  int confirm_rows_below_end(Messages& messages) override { return editor->confirm_rows_below_end(messages); }
   int rows_not_shown() const override { return editor->rows_not_shown(); }
-  void report_rows_not_shown(const std::string& file_name) const override {
-    editor->report_rows_not_shown(file_name);
+  void report_rows_not_shown(const std::string& file_name, Messages& messages) const override {
+    editor->report_rows_not_shown(file_name, messages);
   }
   std::string file_text() const override;
 
@@ -69,39 +69,39 @@ struct EditorKind {
   const char* key;    // the key column's attribute
   const char* other;  // one more attribute that every row of these tests carries
   const char* key_header;
-  std::function<std::unique_ptr<Bench>(std::vector<std::string>&, const TextTable&, Messages&)> make;
+  std::function<std::unique_ptr<Bench>(std::vector<std::string>&, const TextTable&)> make;
 };
 
 const std::vector<EditorKind>& editor_kinds() {
   static const std::vector<EditorKind> kinds = {
       {"receive_frames", 100, "Receive_Frames", "New_PGN", "ID_DEV", "PGN",
-       [](auto& clipboard, const TextTable& texts, Messages& messages) -> std::unique_ptr<Bench> {
+       [](auto& clipboard, const TextTable& texts) -> std::unique_ptr<Bench> {
          return std::make_unique<TableEditorBench<ReceiveFramesEditor>>(
-             std::make_unique<ReceiveFramesEditor>(clipboard, texts, messages),
+             std::make_unique<ReceiveFramesEditor>(clipboard, texts),
              [](ReceiveFramesEditor& e, const std::string& file) { e.open(kEthernet, file); });
        }},
       {"transmit_frames", 100, "Receive_Frames", "Priority", "ID_DEV", "Priority",
-       [](auto& clipboard, const TextTable& texts, Messages& messages) -> std::unique_ptr<Bench> {
+       [](auto& clipboard, const TextTable& texts) -> std::unique_ptr<Bench> {
          return std::make_unique<TableEditorBench<TransmitFramesEditor>>(
-             std::make_unique<TransmitFramesEditor>(clipboard, texts, messages),
+             std::make_unique<TransmitFramesEditor>(clipboard, texts),
              [](TransmitFramesEditor& e, const std::string& file) { e.open(kEthernet, file); });
        }},
       {"transmit_pdos", 10, "PDOJ1939", "COB-ID", "Dimension", "CobID",
-       [](auto& clipboard, const TextTable& texts, Messages& messages) -> std::unique_ptr<Bench> {
+       [](auto& clipboard, const TextTable& texts) -> std::unique_ptr<Bench> {
          return std::make_unique<TableEditorBench<TransmitPdosEditor>>(
-             std::make_unique<TransmitPdosEditor>(clipboard, texts, messages),
+             std::make_unique<TransmitPdosEditor>(clipboard, texts),
              [](TransmitPdosEditor& e, const std::string& file) { e.open(kEthernet, std::nullopt, file); });
        }},
       {"receive_pdos", 10, "PDOJ1939", "COB-ID", "Dimension", "CobID",
-       [](auto& clipboard, const TextTable& texts, Messages& messages) -> std::unique_ptr<Bench> {
+       [](auto& clipboard, const TextTable& texts) -> std::unique_ptr<Bench> {
          return std::make_unique<TableEditorBench<ReceivePdosEditor>>(
-             std::make_unique<ReceivePdosEditor>(clipboard, texts, messages),
+             std::make_unique<ReceivePdosEditor>(clipboard, texts),
              [](ReceivePdosEditor& e, const std::string& file) { e.open(kEthernet, std::nullopt, file); });
        }},
       {"node_guarding", 32, "Node_Guarding", "NodeID", "GuardTime", "Node ID",
-       [](auto&, const TextTable& texts, Messages& messages) -> std::unique_ptr<Bench> {
+       [](auto&, const TextTable& texts) -> std::unique_ptr<Bench> {
          return std::make_unique<TableEditorBench<NodeGuardingEditor>>(
-             std::make_unique<NodeGuardingEditor>(texts, messages),
+             std::make_unique<NodeGuardingEditor>(texts),
              [](NodeGuardingEditor& e, const std::string& file) { e.open(file, std::nullopt); });
        }},
   };
@@ -131,7 +131,7 @@ int saved_rows(const std::string& file) {
 
 class DroppedRows : public ::testing::TestWithParam<EditorKind> {
  protected:
-  std::unique_ptr<Bench> bench() { return GetParam().make(clipboard, texts, messages); }
+  std::unique_ptr<Bench> bench() { return GetParam().make(clipboard, texts); }
   std::string question(int count, int first, int end_row) const {
     return with_values(texts[kTextRowsBelowEnd], {std::to_string(count), std::to_string(first),
                                                    GetParam().key_header, std::to_string(end_row)});
@@ -166,7 +166,7 @@ TEST_P(DroppedRows, DataBelowTheEndOfTheTableIsAskedFor) {
       messages.shown.clear();
       messages.answers = {yes};
       // After No the cursor goes to the row whose empty key cell ends the table.
-      EXPECT_EQ(b->confirm_rows_below_end(), yes ? 0 : c.end_row);
+      EXPECT_EQ(b->confirm_rows_below_end(messages), yes ? 0 : c.end_row);
       EXPECT_EQ(messages.texts(), std::vector<std::string>{question(c.count, c.first, c.end_row)});
       // The end-of-table rule itself is unchanged.
       EXPECT_EQ(saved_rows(b->file_text()), c.end_row - 1);
@@ -178,19 +178,19 @@ TEST_P(DroppedRows, DataBelowTheEndOfTheTableIsAskedFor) {
 TEST(DroppedRowsNodeGuarding, BlankKeyDoesNotEndTheTable) {
   TextTable texts;
   RecordingMessages messages;
-  NodeGuardingEditor editor(texts, messages);
+  NodeGuardingEditor editor(texts);
   editor.open(table_file(editor_kinds().back(), {"1", "   ", "3"}), std::nullopt);
-  EXPECT_EQ(editor.confirm_rows_below_end(), 0);
+  EXPECT_EQ(editor.confirm_rows_below_end(messages), 0);
   EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_P(DroppedRows, NothingIsAskedWhenNothingLiesBelow) {
   std::unique_ptr<Bench> b = bench();
   b->open(table_file(GetParam(), {"1", "2", "3"}));
-  EXPECT_EQ(b->confirm_rows_below_end(), 0);
+  EXPECT_EQ(b->confirm_rows_below_end(messages), 0);
   // A full table has no end row at all.
   b->open(table_file(GetParam(), numbered_keys(GetParam().rows)));
-  EXPECT_EQ(b->confirm_rows_below_end(), 0);
+  EXPECT_EQ(b->confirm_rows_below_end(messages), 0);
   // Rows emptied by Delete Row, blanks, and check boxes unticked or at their
   // reset value hold nothing.
   b->open(table_file(GetParam(), {"1", "2", "3"}));
@@ -202,7 +202,7 @@ TEST_P(DroppedRows, NothingIsAskedWhenNothingLiesBelow) {
     t.set_cell(5, column, definition.kind == CellKind::CheckBox ? "N" : "  ");
     if (definition.kind == CellKind::CheckBox) t.set_cell(6, column, definition.reset_text);
   }
-  EXPECT_EQ(b->confirm_rows_below_end(), 0);
+  EXPECT_EQ(b->confirm_rows_below_end(messages), 0);
   EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -215,7 +215,7 @@ TEST_P(DroppedRows, FileRowsBeyondTheTableAreTold) {
     messages.shown.clear();
     b->open(table_file(GetParam(), numbered_keys(file_rows)));
     EXPECT_EQ(b->rows_not_shown(), file_rows - rows);
-    b->report_rows_not_shown("Table.xml");
+    b->report_rows_not_shown("Table.xml", messages);
     if (file_rows == rows) {
       EXPECT_TRUE(messages.shown.empty());
       continue;
@@ -226,7 +226,7 @@ TEST_P(DroppedRows, FileRowsBeyondTheTableAreTold) {
               with_values(texts[kTextRowsNotShown], {"Table.xml", std::to_string(file_rows), std::to_string(rows),
                                                       std::to_string(file_rows - rows)}));
     // OK saves the rows shown and asks nothing about the others.
-    EXPECT_EQ(b->confirm_rows_below_end(), 0);
+    EXPECT_EQ(b->confirm_rows_below_end(messages), 0);
     EXPECT_EQ(saved_rows(b->file_text()), rows);
     // The next opening of a file that fits says nothing.
     b->open(table_file(GetParam(), {"1"}));
@@ -241,11 +241,11 @@ TEST(DroppedRowsText, EnglishQuestionAndWarning) {
   TextTable texts;
   RecordingMessages messages;
   std::vector<std::string> clipboard;
-  ReceiveFramesEditor editor(clipboard, texts, messages);
+  ReceiveFramesEditor editor(clipboard, texts);
   editor.open(kEthernet, table_file(editor_kinds().front(), {"1", "", "3", "4"}));
-  EXPECT_NE(editor.confirm_rows_below_end(), 0);
+  EXPECT_NE(editor.confirm_rows_below_end(messages), 0);
   editor.open(kEthernet, table_file(editor_kinds().front(), numbered_keys(101)));
-  editor.report_rows_not_shown("RCobDef.xml");
+  editor.report_rows_not_shown("RCobDef.xml", messages);
   EXPECT_EQ(messages.texts(),
             (std::vector<std::string>{
                 "Rows holding data below the end of the table: 3, from row 2 on. The PGN cell of row 2 is empty, so "

@@ -7,7 +7,6 @@
 
 #include "editors/receive_frames.h"
 #include "i18n/text_table.h"
-#include "support/recording_messages.h"
 #include "support/rule_check.h"
 
 namespace tessary {
@@ -24,9 +23,8 @@ class GlobalDataTimeout : public ::testing::TestWithParam<GlobalTimeoutCase> {};
 
 TEST_P(GlobalDataTimeout, IsMultipliedWithoutWrapping) {
   TextTable texts;
-  testing::RecordingMessages messages;
   std::vector<std::string> clipboard;
-  ReceiveFramesEditor editor(clipboard, texts, messages);
+  ReceiveFramesEditor editor(clipboard, texts);
   editor.open(std::string("<GeneralParameter><Device_Type>1</Device_Type><TimeOut_Data>") + GetParam().seconds +
                   "</TimeOut_Data></GeneralParameter>",
               std::string("<Receive_Frames><row Enable=\"Y\" DataPage=\"1\" PGN=\"0xF805\" ID_DEV=\"10\" "

@@ -4,7 +4,6 @@
 
 #include "i18n/text_table.h"
 #include "model/file_io.h"
-#include "support/recording_messages.h"
 #include "support/rule_check.h"
 #include "support/temp_dir.h"
 
@@ -12,7 +11,6 @@ namespace tessary {
 namespace {
 
 using E = NodeGuardingEditor;
-using testing::RecordingMessages;
 
 std::string nodes(const std::string& rows) {
   return "<Node_Guarding>" + rows + "</Node_Guarding><!--SW_VERSION = 2.001-->";
@@ -30,8 +28,7 @@ class NodeGuard : public ::testing::Test {
   }
 
   TextTable texts;
-  RecordingMessages messages;
-  NodeGuardingEditor editor{texts, messages};
+  NodeGuardingEditor editor{texts};
 };
 
 TEST_F(NodeGuard, WithoutFilesTheTableIsEmptyAndTheFramesDefault) {
@@ -175,7 +172,7 @@ TEST_F(NodeGuard, OkWritesBothFiles) {
   }
   EXPECT_EQ(read_file(frames_path), expected + "</NG_NMEA_2000_Frames><!--SW_VERSION = 2.001-->");
 
-  NodeGuardingEditor reopened(texts, messages);
+  NodeGuardingEditor reopened(texts);
   const NodeGuardingLoad load = reopened.open_files(nodes_path, frames_path);
   EXPECT_EQ(load.nodes, TableLoad::Loaded);
   EXPECT_EQ(reopened.nodes_file_text(), editor.nodes_file_text());

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "i18n/text_table.h"
-#include "support/recording_messages.h"
 #include "support/rule_check.h"
 #include "support/temp_dir.h"
 
@@ -11,7 +10,6 @@ namespace tessary {
 namespace {
 
 using E = ReceiveFramesEditor;
-using testing::RecordingMessages;
 
 const std::string kSerial = "<GeneralParameter><Device_Type>0</Device_Type><TimeOut_Data>5</TimeOut_Data></GeneralParameter>";
 const std::string kEthernet = "<GeneralParameter><Device_Type>1</Device_Type><TimeOut_Data>5</TimeOut_Data></GeneralParameter>";
@@ -20,10 +18,9 @@ std::string file(const std::string& rows) { return "<Receive_Frames>" + rows + "
 
 class ReceiveFrames : public ::testing::Test {
  protected:
-  ReceiveFrames() : editor(clipboard, texts, messages) {}
+  ReceiveFrames() : editor(clipboard, texts) {}
   std::vector<std::string> clipboard;
   TextTable texts;
-  RecordingMessages messages;
   ReceiveFramesEditor editor;
 
   const std::string& cell(int row, int column) const { return editor.table().cell(row, column); }
@@ -216,7 +213,7 @@ TEST_F(ReceiveFrames, WritesTheEthernetFormAndReadsItBack) {
 
   testing::TempDir dir;
   ASSERT_TRUE(editor.save(dir.path() / "RCobDef.xml"));
-  ReceiveFramesEditor again(clipboard, texts, messages);
+  ReceiveFramesEditor again(clipboard, texts);
   EXPECT_EQ(again.open_files(dir.path() / "ParGen.xml", dir.path() / "RCobDef.xml"), TableLoad::Loaded);
   EXPECT_EQ(again.table().cell(1, E::kNumBytes), "20");
   EXPECT_EQ(again.file_text(), editor.file_text());

@@ -55,7 +55,7 @@ struct Bench {
   std::vector<std::string> clipboard;
   TextTable texts;
   testing::RecordingMessages messages;
-  E editor{clipboard, texts, messages};
+  E editor{clipboard, texts};
   TableLoad load = TableLoad::NoFile;
 
   explicit Bench(int device_type, const std::optional<std::string>& frames = kTransmitRows,
@@ -177,8 +177,8 @@ TEST(ReceivePdo, LostFramesNameTheTransmitFrames) {
       "disabled in the transmit NMEA 2000 frames, so their frame cells are now empty. Select a frame for them before "
       "pressing OK.";
   EXPECT_EQ(bench.editor.lost_frame_message(), message);
-  EXPECT_TRUE(bench.editor.report_lost_frames());
-  EXPECT_FALSE(bench.editor.report_lost_frames());
+  EXPECT_TRUE(bench.editor.report_lost_frames(bench.messages));
+  EXPECT_FALSE(bench.editor.report_lost_frames(bench.messages));
   EXPECT_EQ(bench.messages.texts(), std::vector<std::string>{message});
 }
 
@@ -186,10 +186,10 @@ TEST(ReceivePdo, DeletingATransmitRowRenumbersTheFramesBelow) {
   std::vector<std::string> clipboard;
   TextTable texts;
   testing::RecordingMessages messages;
-  TransmitFramesEditor transmit(clipboard, texts, messages);
+  TransmitFramesEditor transmit(clipboard, texts);
   transmit.open(par_gen(kEthernet), kTransmitRows);
   messages.answers = {true};
-  ASSERT_TRUE(transmit.delete_row(2));  // the disabled row
+  ASSERT_TRUE(transmit.delete_row(2, messages));  // the disabled row
 
   const std::string file = pdo_file({R"(<row COB-ID="1" Frame_J1939="3"/>)", R"(<row COB-ID="2" Frame_J1939="2"/>)"});
   Bench after(kEthernet, transmit.file_text(), file);
@@ -363,7 +363,7 @@ TEST(ReceivePdo, RowCommandsUseTheEditorsTexts) {
   Bench bench(kEthernet);
   bench.fill(3, {{E::kCobId, "3"}});
   bench.messages.answers = {false};
-  EXPECT_FALSE(bench.editor.delete_row(3));
+  EXPECT_FALSE(bench.editor.delete_row(3, bench.messages));
   EXPECT_EQ(bench.messages.texts(), std::vector<std::string>{"Are you sure to delete the Row number 3"});
   EXPECT_EQ(bench.table().cell(3, E::kCobId), "3");
 }

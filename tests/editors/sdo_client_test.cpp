@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "i18n/text_table.h"
-#include "support/recording_messages.h"
 #include "support/rule_check.h"
 #include "support/temp_dir.h"
 
@@ -11,7 +10,6 @@ namespace tessary {
 namespace {
 
 using E = SdoClientEditor;
-using testing::RecordingMessages;
 
 std::string file(const std::string& rows) {
   return "<NMEA_2000_Frames_SDOClient>" + rows + "</NMEA_2000_Frames_SDOClient><!--SW_VERSION = 2.001-->";
@@ -20,8 +18,7 @@ std::string file(const std::string& rows) {
 class SdoClient : public ::testing::Test {
  protected:
   TextTable texts;
-  RecordingMessages messages;
-  SdoClientEditor editor{texts, messages};
+  SdoClientEditor editor{texts};
 };
 
 TEST_F(SdoClient, WithoutFileTheStartValuesAreShownAndSaved) {
@@ -140,7 +137,7 @@ TEST_F(SdoClient, SavedFileReopensTheSame) {
   editor.line(E::kRequestWrite2) = {6, "$1F000", "12", "second part"};
   ASSERT_TRUE(editor.save(path));
 
-  SdoClientEditor reopened(texts, messages);
+  SdoClientEditor reopened(texts);
   EXPECT_EQ(reopened.open_file(path), TableLoad::Loaded);
   EXPECT_EQ(reopened.lines(), editor.lines());
 }

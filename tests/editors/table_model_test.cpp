@@ -124,8 +124,8 @@ TEST(TableModel, ResetPutsEachColumnsResetText) {
 // K attribute of a file row, its list column hides when `list_hidden`.
 class SmallEditor : public TableEditor {
  public:
-  SmallEditor(std::vector<std::string>& clipboard, const TextTable& texts, Messages& messages)
-      : TableEditor(small_table(), {537, 548, 511}, clipboard, texts, messages) {}
+  SmallEditor(std::vector<std::string>& clipboard, const TextTable& texts)
+      : TableEditor(small_table(), {537, 548, 511}, clipboard, texts) {}
 
   using TableEditor::open_table;
   TableLoad open_configuration(const ConfigurationFiles&) override { return TableLoad::NoFile; }
@@ -168,7 +168,7 @@ TEST(TableEditorContract, DisplayColumnsSkipTheHiddenOnes) {
   TextTable texts;
   RecordingMessages messages;
   for (const Case& c : cases) {
-    SmallEditor e(clipboard, texts, messages);
+    SmallEditor e(clipboard, texts);
     e.list_hidden = c.list_hidden;
     for (int i = 0; i <= 4; ++i) {
       EXPECT_EQ(e.column_at_display(i), c.position_at_display[static_cast<std::size_t>(i)]) << i;
@@ -182,7 +182,7 @@ TEST(TableEditorContract, OpenTableResetsLoadsWhatFitsAndStartsAnOpening) {
   std::vector<std::string> clipboard;
   TextTable texts;
   RecordingMessages messages;
-  SmallEditor e(clipboard, texts, messages);
+  SmallEditor e(clipboard, texts);
   fill(e.table());
   e.copy_row(1);
 
@@ -210,7 +210,7 @@ TEST(TableEditorContract, OpenTableResetsLoadsWhatFitsAndStartsAnOpening) {
 
 class RowCommands : public ::testing::Test {
  protected:
-  SmallEditor editor(std::vector<std::string>& clipboard) { return SmallEditor(clipboard, texts, messages); }
+  SmallEditor editor(std::vector<std::string>& clipboard) { return SmallEditor(clipboard, texts); }
   TextTable texts;
   RecordingMessages messages;
   std::vector<std::string> clipboard;
@@ -220,11 +220,11 @@ TEST_F(RowCommands, DeleteAsksWithTheRowNumber) {
   SmallEditor e = editor(clipboard);
   fill(e.table());
   messages.answers = {false};
-  EXPECT_FALSE(e.delete_row(3));
+  EXPECT_FALSE(e.delete_row(3, messages));
   EXPECT_EQ(messages.texts(), std::vector<std::string>{"Are you sure to delete the Row number 3"});
   EXPECT_EQ(e.table().cell(3, 2), "k3");
   messages.answers = {true};
-  EXPECT_TRUE(e.delete_row(3));
+  EXPECT_TRUE(e.delete_row(3, messages));
   EXPECT_EQ(e.table().cell(3, 2), "k4");
 }
 
@@ -236,12 +236,12 @@ TEST_F(RowCommands, PasteNeedsACopyInThisOpening) {
 
   // Another editor (or a later opening) shares the buffer but not the copy.
   SmallEditor second = editor(clipboard);
-  EXPECT_FALSE(second.paste_row(1));
+  EXPECT_FALSE(second.paste_row(1, messages));
   EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error!!! Copy a valid row before Paste it"});
 
   first.start_opening();
   messages.shown.clear();
-  EXPECT_FALSE(first.paste_row(4));
+  EXPECT_FALSE(first.paste_row(4, messages));
   EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error!!! Copy a valid row before Paste it"});
 }
 
@@ -250,7 +250,7 @@ TEST_F(RowCommands, PasteRefusesABufferOfAnotherShape) {
   fill(e.table());
   e.copy_row(1);
   clipboard.push_back("extra");  // as if another editor's row were in the buffer
-  EXPECT_FALSE(e.paste_row(2));
+  EXPECT_FALSE(e.paste_row(2, messages));
   EXPECT_EQ(messages.texts(),
             std::vector<std::string>{"Error in the Copy values!!! Copy a valid row before Paste it"});
 }
@@ -260,16 +260,16 @@ TEST_F(RowCommands, PasteAsksBeforeOverwritingAndKeepsTheBuffer) {
   fill(e.table());
   e.copy_row(1);
   e.table().set_row_texts(3, {"Y", "", ""});  // only a check box: no question
-  EXPECT_TRUE(e.paste_row(3));
+  EXPECT_TRUE(e.paste_row(3, messages));
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(e.table().cell(3, 2), "k1");
 
   messages.answers = {false};
-  EXPECT_FALSE(e.paste_row(2));
+  EXPECT_FALSE(e.paste_row(2, messages));
   EXPECT_EQ(messages.texts(), std::vector<std::string>{"Row Already used. Do you want to overwrite the values?"});
   EXPECT_EQ(e.table().cell(2, 2), "k2");
   messages.answers = {true};
-  EXPECT_TRUE(e.paste_row(2));
+  EXPECT_TRUE(e.paste_row(2, messages));
   EXPECT_EQ(e.table().cell(2, 2), "k1");
   EXPECT_EQ(clipboard, (std::vector<std::string>{"Y", "k1", "1"}));  // still there for another paste
 }

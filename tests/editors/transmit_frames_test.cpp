@@ -40,7 +40,7 @@ struct Bench {
   std::vector<std::string> clipboard;
   TextTable texts;
   testing::RecordingMessages messages;
-  E editor{clipboard, texts, messages};
+  E editor{clipboard, texts};
 
   explicit Bench(int device_type, const std::optional<std::string>& file = std::nullopt) {
     editor.open(par_gen(device_type), file);
@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"deleted_row",
                    [](Bench& b) {
                      b.messages.answers = {true};
-                     b.editor.delete_row(1);
+                     b.editor.delete_row(1, b.messages);
                    },
                    {"0", "20", "120", "", ""}},
         ChangeCase{"inserted_row",
@@ -394,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Bench& b) {
                      b.editor.copy_row(3);
                      b.messages.answers = {true};
-                     b.editor.paste_row(1);
+                     b.editor.paste_row(1, b.messages);
                    },
                    {"0", "100", "120", "220", ""}}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
@@ -517,7 +517,7 @@ TEST(TransmitFrames, OpeningResetsAndReadsTheDeviceType) {
   std::vector<std::string> clipboard;
   TextTable texts;
   testing::RecordingMessages messages;
-  E editor(clipboard, texts, messages);
+  E editor(clipboard, texts);
 
   EXPECT_EQ(editor.open(par_gen(kSerial), kFourRows), TableLoad::Loaded);
   EXPECT_EQ(editor.hard_type(), kSerial);
@@ -552,13 +552,13 @@ TEST(TransmitFrames, PasteAllowedOnlyAfterCopyInThisOpening) {
   Bench bench(kEthernet, kFourRows);
   bench.editor.copy_row(1);
   bench.editor.open(par_gen(kEthernet), kFourRows);
-  EXPECT_FALSE(bench.editor.paste_row(5));
+  EXPECT_FALSE(bench.editor.paste_row(5, bench.messages));
   EXPECT_EQ(bench.messages.texts(), std::vector<std::string>{"Error!!! Copy a valid row before Paste it"});
 }
 
 TEST(TransmitFrames, DeleteAsksWithTheRowNumber) {
   Bench bench(kEthernet, kFourRows);
-  EXPECT_FALSE(bench.editor.delete_row(2));  // answered No
+  EXPECT_FALSE(bench.editor.delete_row(2, bench.messages));  // answered No
   EXPECT_EQ(bench.messages.texts(), std::vector<std::string>{"Are you sure to delete the Row number 2"});
   EXPECT_EQ(bench.table().used_rows(), 4);
 }
@@ -675,7 +675,7 @@ TEST(TransmitFrames, SavedStartBytesAreTheRunningSum) {
   std::vector<std::string> clipboard;
   TextTable texts;
   testing::RecordingMessages messages;
-  E reopened(clipboard, texts, messages);
+  E reopened(clipboard, texts);
   EXPECT_EQ(reopened.open_files(dir.path() / "ParGen.xml", path), TableLoad::Loaded);
   EXPECT_EQ(reopened.hard_type(), kEthernet);
   for (int row = 1; row <= 4; ++row) EXPECT_EQ(reopened.table().row_texts(row), bench.table().row_texts(row)) << row;

@@ -54,7 +54,7 @@ struct Bench {
   std::vector<std::string> clipboard;
   TextTable texts;
   testing::RecordingMessages messages;
-  E editor{clipboard, texts, messages};
+  E editor{clipboard, texts};
   TableLoad load = TableLoad::NoFile;
 
   explicit Bench(int device_type, const std::optional<std::string>& frames = kReceiveRows,
@@ -228,8 +228,8 @@ TEST(TransmitPdo, UnreadableFrameFileIsToldAsSuch) {
     SCOPED_TRACE(c.name);
     Bench bench(kEthernet, std::string("<Receive_Frames><row"), c.file);
     EXPECT_EQ(bench.editor.lost_frame_message(), c.message);
-    EXPECT_TRUE(bench.editor.report_lost_frames());
-    EXPECT_FALSE(bench.editor.report_lost_frames());
+    EXPECT_TRUE(bench.editor.report_lost_frames(bench.messages));
+    EXPECT_FALSE(bench.editor.report_lost_frames(bench.messages));
     ASSERT_EQ(bench.messages.shown.size(), 1u);
     EXPECT_EQ(bench.messages.shown[0].kind, testing::RecordingMessages::Kind::Error);
     EXPECT_EQ(bench.messages.shown[0].text, c.message);
@@ -247,8 +247,8 @@ TEST(TransmitPdo, LostFramesAreReportedOncePerOpening) {
       "pressing OK.";
   EXPECT_EQ(bench.editor.lost_frame_message(), message);
 
-  EXPECT_TRUE(bench.editor.report_lost_frames());
-  EXPECT_FALSE(bench.editor.report_lost_frames());
+  EXPECT_TRUE(bench.editor.report_lost_frames(bench.messages));
+  EXPECT_FALSE(bench.editor.report_lost_frames(bench.messages));
   ASSERT_EQ(bench.messages.shown.size(), 1u);
   EXPECT_EQ(bench.messages.shown[0].kind, testing::RecordingMessages::Kind::Information);
   EXPECT_EQ(bench.messages.shown[0].text, message);
@@ -258,12 +258,12 @@ TEST(TransmitPdo, LostFramesAreReportedOncePerOpening) {
   EXPECT_EQ(bench.editor.lost_frame_message(),
             "1 row lost its NMEA 2000 frame (row 1): the receive frame it referred to was deleted or disabled in the "
             "receive NMEA 2000 frames, so its frame cell is now empty. Select a frame for it before pressing OK.");
-  EXPECT_TRUE(bench.editor.report_lost_frames());
+  EXPECT_TRUE(bench.editor.report_lost_frames(bench.messages));
 
   bench.editor.open(par_gen(kEthernet), kReceiveRows, pdo_file({R"(<row COB-ID="1" Frame_J1939="3"/>)"}));
   EXPECT_TRUE(bench.editor.lost_frame_rows().empty());
   EXPECT_EQ(bench.editor.lost_frame_message(), "");
-  EXPECT_FALSE(bench.editor.report_lost_frames());
+  EXPECT_FALSE(bench.editor.report_lost_frames(bench.messages));
   EXPECT_EQ(bench.messages.shown.size(), 2u);
 }
 
@@ -272,10 +272,10 @@ TEST(TransmitPdo, DeletingAReceiveRowRenumbersTheFramesBelow) {
   std::vector<std::string> clipboard;
   TextTable texts;
   testing::RecordingMessages messages;
-  ReceiveFramesEditor receive(clipboard, texts, messages);
+  ReceiveFramesEditor receive(clipboard, texts);
   receive.open(par_gen(kEthernet), kReceiveRows);
   messages.answers = {true};
-  ASSERT_TRUE(receive.delete_row(1));
+  ASSERT_TRUE(receive.delete_row(1, messages));
 
   const std::string file = pdo_file({R"(<row COB-ID="1" Frame_J1939="3"/>)", R"(<row COB-ID="2" Frame_J1939="2"/>)"});
   Bench before(kEthernet, kReceiveRows, file);
@@ -413,7 +413,7 @@ TEST(TransmitPdo, LayoutHintsAndMnemonicWidthFollowTheDevice) {
   std::vector<std::string> clipboard;
   TextTable texts;
   testing::RecordingMessages messages;
-  E serial(clipboard, texts, messages);
+  E serial(clipboard, texts);
   serial.open(std::nullopt, kReceiveRows, std::nullopt);  // no settings: the serial device
   EXPECT_EQ(serial.hard_type(), 0);
   EXPECT_EQ(serial.frame_items()[0], "1;DP:1;PGN:0xF801;SA:10;NB:8;");
@@ -448,7 +448,7 @@ TEST(TransmitPdo, WritesTheFileAndReadsItBack) {
     std::vector<std::string> clipboard;
     TextTable texts;
     testing::RecordingMessages messages;
-    ReceiveFramesEditor receive(clipboard, texts, messages);
+    ReceiveFramesEditor receive(clipboard, texts);
     receive.open(par_gen(kEthernet), kReceiveRows);
     ASSERT_TRUE(receive.save(dir.path() / "RCobDef.xml"));
   }
@@ -469,7 +469,7 @@ TEST(TransmitPdo, RowCommandsUseTheEditorsTexts) {
   bench.fill(1, {{E::kCobId, "1"}, {E::kOnTimer, "Y"}, {E::kTime, "500"}});
   bench.fill(2, {{E::kCobId, "2"}, {E::kOnTimer, "N"}, {E::kTime, "hidden"}});
   bench.messages.answers = {true};
-  EXPECT_TRUE(bench.editor.delete_row(1));
+  EXPECT_TRUE(bench.editor.delete_row(1, bench.messages));
   EXPECT_EQ(bench.messages.texts(), std::vector<std::string>{"Are you sure to delete the Row number 1"});
   // Hidden cells move with their row.
   EXPECT_EQ(bench.table().cell(1, E::kTime), "hidden");

@@ -28,7 +28,6 @@
 #include "model/file_io.h"
 #include "model/par_gen.h"
 #include "support/files.h"
-#include "support/recording_messages.h"
 #include "support/temp_dir.h"
 #include "support/write_fault.h"
 #include "workspace/configurations.h"
@@ -123,7 +122,6 @@ struct SaveCase {
 
 struct Editors {
   TextTable texts;
-  testing::RecordingMessages messages;
   std::vector<std::string> clipboard;
   SdoCopyBuffer copy_buffer;
 };
@@ -141,21 +139,21 @@ std::vector<SaveCase> save_cases() {
       {"ReceiveFrames", "RCobDef.xml",
        [](const fs::path& dir, const FileSystem& file_system) {
          Editors e;
-         ReceiveFramesEditor editor(e.clipboard, e.texts, e.messages);
+         ReceiveFramesEditor editor(e.clipboard, e.texts);
          editor.open(kEthernetParGen, kReceiveFrames);
          return editor.save(dir / "RCobDef.xml", file_system);
        }},
       {"TransmitFrames", "TCobDef.xml",
        [](const fs::path& dir, const FileSystem& file_system) {
          Editors e;
-         TransmitFramesEditor editor(e.clipboard, e.texts, e.messages);
+         TransmitFramesEditor editor(e.clipboard, e.texts);
          editor.open(kEthernetParGen, kTransmitFrames);
          return editor.save(dir / "TCobDef.xml", file_system);
        }},
       {"TransmitPdos", "TpdoJ1939.xml",
        [](const fs::path& dir, const FileSystem& file_system) {
          Editors e;
-         TransmitPdosEditor editor(e.clipboard, e.texts, e.messages);
+         TransmitPdosEditor editor(e.clipboard, e.texts);
          editor.open(kEthernetParGen, kReceiveFrames,
                      std::string("<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"4\" Frame_J1939=\"1\"/></PDOJ1939>"));
          return editor.save(dir / "TpdoJ1939.xml", file_system);
@@ -163,7 +161,7 @@ std::vector<SaveCase> save_cases() {
       {"ReceivePdos", "pdoJ1939.xml",
        [](const fs::path& dir, const FileSystem& file_system) {
          Editors e;
-         ReceivePdosEditor editor(e.clipboard, e.texts, e.messages);
+         ReceivePdosEditor editor(e.clipboard, e.texts);
          editor.open(kEthernetParGen, kTransmitFrames,
                      std::string("<PDOJ1939><row COB-ID=\"0x201\" Dimension=\"4\" Frame_J1939=\"1\"/></PDOJ1939>"));
          return editor.save(dir / "pdoJ1939.xml", file_system);
@@ -180,14 +178,14 @@ std::vector<SaveCase> save_cases() {
       {"SdoClient", "SDOClient.xml",
        [](const fs::path& dir, const FileSystem& file_system) {
          Editors e;
-         SdoClientEditor editor(e.texts, e.messages);
+         SdoClientEditor editor(e.texts);
          editor.open(std::nullopt);
          return editor.save(dir / "SDOClient.xml", file_system);
        }},
       {"NodeGuardingNodes", "NodeGuard.xml",
        [](const fs::path& dir, const FileSystem& file_system) {
          Editors e;
-         NodeGuardingEditor editor(e.texts, e.messages);
+         NodeGuardingEditor editor(e.texts);
          editor.open(std::nullopt, std::nullopt);
          return editor.save(dir / "NodeGuard.xml", dir / "NodeGuard_CAN.xml", file_system);
        }},
@@ -274,8 +272,7 @@ TEST(FailingSave, NodeGuardingReplacesBothFilesOrSaysWhichWasReplaced) {
     write_file(dir.path() / "NodeGuard.xml", "old nodes");
     write_file(dir.path() / "NodeGuard_CAN.xml", "old frames");
     TextTable texts;
-    testing::RecordingMessages messages;
-    NodeGuardingEditor editor(texts, messages);
+    NodeGuardingEditor editor(texts);
     editor.open(std::nullopt, std::nullopt);
     const WriteResult written = editor.save(dir.path() / "NodeGuard.xml", dir.path() / "NodeGuard_CAN.xml",
                                             FaultyFileSystem(c.failing, c.fault));
@@ -411,9 +408,8 @@ TEST(VanishingFiles, AConfigurationThatVanishedAfterListingOpensEmpty) {
   fs::remove_all(workspace.projects_dir() / "Beta");
   workspace.open_configuration(listed[1]);
   TextTable texts;
-  testing::RecordingMessages messages;
   std::vector<std::string> clipboard;
-  ReceiveFramesEditor editor(clipboard, texts, messages);
+  ReceiveFramesEditor editor(clipboard, texts);
   EXPECT_EQ(editor.open_files(workspace.files().par_gen, workspace.files().receive_frames), TableLoad::NoFile);
   EXPECT_EQ(editor.table().used_rows(), 0);
 
@@ -433,9 +429,8 @@ TEST(VanishingFiles, AConfigurationFileThatCannotBeOpenedIsNamed) {
   EXPECT_NE(loaded.error.find("RCobDef.xml"), std::string::npos) << loaded.error;
 
   TextTable texts;
-  testing::RecordingMessages messages;
   std::vector<std::string> clipboard;
-  ReceiveFramesEditor editor(clipboard, texts, messages);
+  ReceiveFramesEditor editor(clipboard, texts);
   EXPECT_EQ(editor.open_files(dir.path() / "ParGen.xml", dir.path() / "RCobDef.xml"), TableLoad::Unreadable);
   EXPECT_EQ(editor.table().used_rows(), 0);
   EXPECT_FALSE(read_file(dir.path() / "RCobDef.xml").has_value());
