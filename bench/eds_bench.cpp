@@ -20,8 +20,11 @@ using namespace tessary::eds;
 std::string pdo_file(int count, int first_cob_id) {
   TableRows rows;
   for (int i = 0; i < count; ++i) {
-    rows.push_back({{"COB-ID", std::to_string(first_cob_id + i)}, {"Dimension", "8"},
-                    {"Frame_J1939", "1"}, {"Start", "1"}, {"Mnemonic", ""}});
+    rows.push_back({{"COB-ID", std::to_string(first_cob_id + i)},
+                    {"Dimension", "8"},
+                    {"Frame_J1939", "1"},
+                    {"Start", "1"},
+                    {"Mnemonic", ""}});
   }
   return serialize_table("PDOJ1939", rows);
 }
@@ -33,9 +36,14 @@ std::string sdo_file(const char* root, int count, int first_index, bool write) {
   for (int i = 0; i < count; ++i) {
     const int index = first_index + i % indexes;
     const int sub = kSubsPerIndex - i / indexes;
-    TableRow row{{"NrPdo", "1"}, {"Index", std::to_string(index)},
-                 {"SubIndex", std::to_string(sub)}, {"Dimension", std::to_string(i % 3)},
-                 {"B1", "1"}, {"B2", "2"}, {"B3", "0"}, {"B4", "0"}};
+    TableRow row{{"NrPdo", "1"},
+                 {"Index", std::to_string(index)},
+                 {"SubIndex", std::to_string(sub)},
+                 {"Dimension", std::to_string(i % 3)},
+                 {"B1", "1"},
+                 {"B2", "2"},
+                 {"B3", "0"},
+                 {"B4", "0"}};
     if (write) row.add("Send_SDO", "0");
     rows.push_back(row);
   }
@@ -67,7 +75,9 @@ void BM_EdsEthernetFromFiles(benchmark::State& state) {
   state.counters["eds_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_EdsEthernetFromFiles)
-    ->Arg(512)->Arg(1024)->Arg(2048)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Arg(2048)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
@@ -82,7 +92,9 @@ void BM_EdsLoadSdoObjects(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_EdsLoadSdoObjects)
-    ->Arg(512)->Arg(1024)->Arg(2048)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Arg(2048)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
@@ -99,7 +111,9 @@ void BM_EdsEthernetWriter(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_EdsEthernetWriter)
-    ->Arg(512)->Arg(1024)->Arg(2048)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Arg(2048)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

@@ -18,8 +18,7 @@ std::string table(const char* root, int count, const std::string& (*row)(int)) {
 
 const std::string& receive_row(int i) {
   static std::string row;
-  row = "<row Enable=\"Y\" New_PGN=\"0x1F" + std::to_string(100 + i % 900) + "\" ID_DEV=\"" +
-        std::to_string(i % 250) +
+  row = "<row Enable=\"Y\" New_PGN=\"0x1F" + std::to_string(100 + i % 900) + "\" ID_DEV=\"" + std::to_string(i % 250) +
         "\" MultiFrame=\"N\" FastPacket=\"Y\" StartByte=\"1\" NByte=\"20\" Delete=\"N\" TimeOut=\"500\" "
         "Mnemonic=\"frame\"/>";
   return row;
@@ -64,7 +63,8 @@ const std::string& node_row(int i) {
 }
 const std::string& frame_row(int i) {
   static std::string row;
-  row = "<row Priority=\"6\" PGN=\"0x0000" + std::to_string(1 + i) + "\" Source_Address=\"0\" SourceAddress=\"0\" Mnemonic=\"\"/>";
+  row = "<row Priority=\"6\" PGN=\"0x0000" + std::to_string(1 + i) +
+        "\" Source_Address=\"0\" SourceAddress=\"0\" Mnemonic=\"\"/>";
   return row;
 }
 

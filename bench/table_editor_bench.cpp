@@ -14,7 +14,8 @@ std::string full_receive_file() {
   for (int i = 0; i < 100; ++i) {
     file += "<row Enable=\"Y\" New_PGN=\"0x1F" + std::to_string(100 + i) + "\" ID_DEV=\"" + std::to_string(i) +
             "\" MultiFrame=\"N\" FastPacket=\"Y\" StartByte=\"1\" NByte=\"20\" Delete=\"\" TimeOut=\"500\" "
-            "Mnemonic=\"frame " + std::to_string(i) + "\"/>";
+            "Mnemonic=\"frame " +
+            std::to_string(i) + "\"/>";
   }
   return file + "</Receive_Frames><!--SW_VERSION = 2.001-->";
 }

@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const fs::path eds_file = fuzz::scratch_root() / "out.eds";
   fs::remove(eds_file, error);
-  const eds::EdsResult eds_written =
-      eds::write_eds(conf, eds_file, [] { return eds::EdsDateTime{2024, 3, 7, 14, 5}; });
+  const eds::EdsResult eds_written = eds::write_eds(conf, eds_file, [] { return eds::EdsDateTime{2024, 3, 7, 14, 5}; });
   if (eds_written.ok != fs::exists(eds_file, error)) fuzz::fail("an EDS was written exactly when it failed");
   if (!eds_written.ok && eds_written.error.empty()) fuzz::fail("a failed EDS gave no reason");
   return 0;

@@ -32,6 +32,7 @@ void run(const std::optional<std::string>& par_gen, const std::optional<std::str
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return tessary::fuzz::run_table_input(
-      data, size, [](const tessary::fuzz::ConfigurationInput& files) { run(files.files[0], files.files[2], files.files[6]); },
+      data, size,
+      [](const tessary::fuzz::ConfigurationInput& files) { run(files.files[0], files.files[2], files.files[6]); },
       [](const std::string& par_gen, const std::string& file) { run(par_gen, kTransmitFrames, file); });
 }

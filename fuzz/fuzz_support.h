@@ -3,6 +3,7 @@
 // Shared pieces of the fuzz targets: a message sink, the texts, the folder
 // container and a scratch configuration folder per process.
 
+#include <unistd.h>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,12 +13,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
-#include "model/messages.h"
 #include "i18n/text_table.h"
 #include "model/configuration_files.h"
 #include "model/file_io.h"
+#include "model/messages.h"
 
 namespace tessary::fuzz {
 

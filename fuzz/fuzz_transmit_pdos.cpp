@@ -31,6 +31,7 @@ void run(const std::optional<std::string>& par_gen, const std::optional<std::str
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return tessary::fuzz::run_table_input(
-      data, size, [](const tessary::fuzz::ConfigurationInput& files) { run(files.files[0], files.files[1], files.files[5]); },
+      data, size,
+      [](const tessary::fuzz::ConfigurationInput& files) { run(files.files[0], files.files[1], files.files[5]); },
       [](const std::string& par_gen, const std::string& file) { run(par_gen, kReceiveFrames, file); });
 }

@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "app/main_window.h"
-#include "model/product.h"
 #include "app/qt_messages.h"
-#include "i18n/qt_text.h"
 #include "app/startup.h"
+#include "i18n/qt_text.h"
+#include "model/product.h"
 #include "workspace/shipped_files.h"
 
 int main(int argc, char** argv) {
@@ -16,10 +16,8 @@ int main(int argc, char** argv) {
   // are exactly the windows' captions.
   QApplication::setApplicationVersion(QString::fromLatin1(tessary::product::kVersion));
 
-  const std::filesystem::path executable_dir =
-      QDir(QApplication::applicationDirPath()).filesystemAbsolutePath();
-  tessary::AppState state(
-      tessary::Workspace::resolve_program_dir(executable_dir, std::getenv("TESSARY_HOME")));
+  const std::filesystem::path executable_dir = QDir(QApplication::applicationDirPath()).filesystemAbsolutePath();
+  tessary::AppState state(tessary::Workspace::resolve_program_dir(executable_dir, std::getenv("TESSARY_HOME")));
   const tessary::ShippedFolders shipped = tessary::find_shipped_folders(executable_dir);
   state.shipped_language_dir = shipped.language_dir;
   state.demo_dir = shipped.demo_dir;

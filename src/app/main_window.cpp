@@ -11,12 +11,8 @@
 #include <QUrl>
 #include <cstdlib>
 
-#include "model/messages.h"
-#include "model/product.h"
-#include "i18n/qt_text.h"
 #include "app/startup.h"
 #include "editors/communication_settings.h"
-#include "eds/eds_writer.h"
 #include "editors/node_guarding_dialog.h"
 #include "editors/par_gen_dialog.h"
 #include "editors/pdo_dialogs.h"
@@ -24,7 +20,11 @@
 #include "editors/sdo_client_dialog.h"
 #include "editors/server_sdo_dialog.h"
 #include "editors/transmit_frames_dialog.h"
+#include "eds/eds_writer.h"
+#include "i18n/qt_text.h"
 #include "image/image_builder.h"
+#include "model/messages.h"
+#include "model/product.h"
 #include "options/about_dialog.h"
 #include "options/qt_http_client.h"
 #include "options/software_options_dialog.h"
@@ -46,9 +46,8 @@ constexpr int kTextEdsNotWritten = 1490;
 constexpr int kTextImageNotWritten = 1491;
 
 constexpr const char* kStepButtons[] = {
-    "Btn_Prm_Gen",  "Btn_Receive_NMEA", "Btn_Rec_SDO",    "Btn_Rec_TPDO",
-    "Btn_Transmit_NMEA", "Btn_Tran_SDO", "Btn_Tran_RPDO", "Btn_SDO_Client",
-    "Btn_NodeGuard", "Btn_EDS_File",
+    "Btn_Prm_Gen",  "Btn_Receive_NMEA", "Btn_Rec_SDO",    "Btn_Rec_TPDO",  "Btn_Transmit_NMEA",
+    "Btn_Tran_SDO", "Btn_Tran_RPDO",    "Btn_SDO_Client", "Btn_NodeGuard", "Btn_EDS_File",
 };
 
 }  // namespace
@@ -56,8 +55,8 @@ constexpr const char* kStepButtons[] = {
 TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidget* parent)
     : QWidget(parent), state_(state), messages_(messages) {
   setObjectName("FTessaryFirmWare");
-  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
   apply_window_style(this);
 
   auto* code = add_label("L_SW_Code");
@@ -137,15 +136,17 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
   if (version_check_enabled(state_.settings)) {
     timer_update_->start();
   }
-  setWindowTitle(QStringLiteral("%1 - Configurator %2 - NMEA 2000 / CANopen ")
-                     .arg(product::kVendorLabel, product::kProductCode));
+  setWindowTitle(
+      QStringLiteral("%1 - Configurator %2 - NMEA 2000 / CANopen ").arg(product::kVendorLabel, product::kProductCode));
   Show_Configuration_Names();
   Set_Lang();
 
   about_ = new TFAbout(state_.texts, state_.workspace.program_dir(), this);
   new_project_ = new TFNew_Project(state_.texts, state_.workspace, messages_, this);
   open_conf_ = new TFOpenConf(state_.texts, state_.workspace, this);
-  soft_options_ = new TFSoftOptions(state_.texts, state_.settings, state_.workspace.language_dir(), messages_, *http_, update_site_, [this] { Change_Language(); }, this);
+  soft_options_ = new TFSoftOptions(
+      state_.texts, state_.settings, state_.workspace.language_dir(), messages_, *http_, update_site_,
+      [this] { Change_Language(); }, this);
   par_gen_ = new TFParGen(state_.texts, state_.workspace.files(), state_.file_system, messages_, this);
   const TableWindowContext table_window{state_.texts, state_.workspace.files(), state_.settings.table_options,
                                         state_.row_clipboard, state_.file_system};
@@ -184,13 +185,20 @@ QPushButton* TFTessaryFirmWare::add_button(const char* name) {
 void TFTessaryFirmWare::Set_Lang() {
   using B = TextBinding;
   apply_texts(this, state_.texts,
-              {{"L_Begin", B::Caption, 0},          {"L_Step_1", B::Caption, 1},
-               {"L_Step_2", B::Caption, 2},         {"L_Step_3", B::Caption, 3},
-               {"L_Step_4", B::Caption, 4},         {"L_Step_5", B::Caption, 5},
-               {"L_Step_6", B::Caption, 6},         {"L_Step_7", B::Caption, 7},
-               {"L_Step_8", B::Caption, 8},         {"Btn_Info", B::Hint, 12},
-               {"Btn_Opz", B::Hint, 13},            {"Btn_Close", B::Hint, 14},
-               {"Btn_New", B::Caption, 15},         {"Btn_Open", B::Caption, 16},
+              {{"L_Begin", B::Caption, 0},
+               {"L_Step_1", B::Caption, 1},
+               {"L_Step_2", B::Caption, 2},
+               {"L_Step_3", B::Caption, 3},
+               {"L_Step_4", B::Caption, 4},
+               {"L_Step_5", B::Caption, 5},
+               {"L_Step_6", B::Caption, 6},
+               {"L_Step_7", B::Caption, 7},
+               {"L_Step_8", B::Caption, 8},
+               {"Btn_Info", B::Hint, 12},
+               {"Btn_Opz", B::Hint, 13},
+               {"Btn_Close", B::Hint, 14},
+               {"Btn_New", B::Caption, 15},
+               {"Btn_Open", B::Caption, 16},
                {"Btn_CreateBin", B::Caption, 17}});
   // The ten step buttons take consecutive captions from 20 and hints from 32.
   for (int i = 0; i < 10; ++i) {

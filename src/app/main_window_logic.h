@@ -19,7 +19,7 @@ struct Placement {
   std::string name;  // object name
   int left = 0;
   int top = 0;
-  int width = 0;   // 0: the control keeps its own size (labels)
+  int width = 0;  // 0: the control keeps its own size (labels)
   int height = 0;
   bool visible = true;
 };

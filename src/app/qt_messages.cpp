@@ -1,13 +1,13 @@
 #include "app/qt_messages.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <utility>
 
-#include "model/product.h"
 #include "i18n/qt_text.h"
 #include "i18n/text_table.h"
+#include "model/product.h"
 
 namespace tessary {
 namespace {
@@ -21,8 +21,7 @@ QWidget* owner() {
 // quotes a file or a folder name, so it is never taken for markup. Qt's own
 // button captions are English whatever the language, so the table names them.
 QMessageBox::StandardButton show_box(const TextTable& texts, QMessageBox::Icon icon, const std::string& text,
-                                     QMessageBox::StandardButtons buttons,
-                                     QMessageBox::StandardButton default_button) {
+                                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton default_button) {
   QMessageBox box(icon, QString::fromLatin1(product::kVendorLabel), qs(text), buttons, owner());
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(default_button);

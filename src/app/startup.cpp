@@ -20,12 +20,10 @@ void start_up(AppState& state) {
   if (settings_file.unreadable() && !state.workspace_problem) {
     state.settings_problem = FolderProblem{state.workspace.settings_file(), settings_file.reason};
   }
-  state.settings.language =
-      state.texts.select_language(state.workspace.language_dir(), state.settings.language);
+  state.settings.language = state.texts.select_language(state.workspace.language_dir(), state.settings.language);
 
   // The first start: the demo shows what a finished configuration looks like.
-  const std::optional<std::string> demo =
-      install_demo_configuration(state.demo_dir, state.workspace.projects_dir());
+  const std::optional<std::string> demo = install_demo_configuration(state.demo_dir, state.workspace.projects_dir());
   // The saved name comes from a file anyone can edit: only a plain folder name
   // under PROJECTS is reopened, so the editors never write outside it.
   const std::string& last = state.settings.projectname;

@@ -79,8 +79,8 @@ class Checker {
 
   void add_unreadable(std::string_view file, std::string_view root, std::string_view consequence) {
     unreadable_.insert(std::string(file));
-    add(file, std::nullopt, "could not be read: " + unreadable_reason(reads_[std::string(file)], root) + "; " +
-                                std::string(consequence));
+    add(file, std::nullopt,
+        "could not be read: " + unreadable_reason(reads_[std::string(file)], root) + "; " + std::string(consequence));
   }
 
   // The rows the next OK drops: rows of the file beyond the table's capacity and
@@ -92,8 +92,9 @@ class Checker {
       if (row == end + 1) {
         add(file, row, "its key cell is empty, so the table ends before this row and the next OK drops it");
       } else {
-        add(file, row, "below the end of the table (it ends before row " + std::to_string(end + 1) +
-                           ", whose key cell is empty); the next OK drops this row");
+        add(file, row,
+            "below the end of the table (it ends before row " + std::to_string(end + 1) +
+                ", whose key cell is empty); the next OK drops this row");
       }
     }
     const std::optional<TableRows> rows = parse_table(bytes(file).value_or(std::string()), root);
@@ -101,8 +102,9 @@ class Checker {
     for (std::size_t i = static_cast<std::size_t>(table.rows()); i < rows->size(); ++i) {
       if (!has_values((*rows)[i])) continue;
       add(file, static_cast<int>(i) + 1,
-          "beyond the " + std::to_string(table.rows()) + " rows of the editor: it is not shown and the next OK "
-                                                         "drops it");
+          "beyond the " + std::to_string(table.rows()) +
+              " rows of the editor: it is not shown and the next OK "
+              "drops it");
     }
   }
 
@@ -157,7 +159,8 @@ class Checker {
               " is not one of its list's choices; the editor shows " + std::to_string(shown.*field.member) +
               " and the next OK saves that");
     }
-    if (const int rule = check_communication_settings(shown); rule != 0) add(files::kParGen, std::nullopt, texts_[rule]);
+    if (const int rule = check_communication_settings(shown); rule != 0)
+      add(files::kParGen, std::nullopt, texts_[rule]);
   }
 
   void check_receive_frames() {
@@ -289,13 +292,27 @@ void append_json_string(std::string& out, std::string_view text) {
   out += '"';
   for (const char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char escaped[8];
@@ -311,17 +328,15 @@ void append_json_string(std::string& out, std::string_view text) {
 
 void print_usage(std::ostream& stream) {
   stream << "Usage: tessary-cli check [--json] CONFDIR\n"
-         "Checks every file of a configuration folder with the rules of its editor and of the image\n"
-         "builder. Prints one finding a line (\"file:row: message\"), or a JSON array with --json\n"
-         "(the option may come before or after CONFDIR). Exit code 0: no findings; 1: findings\n"
-         "(including rows or values the editors would drop or change); 2: not a configuration folder.\n";
+            "Checks every file of a configuration folder with the rules of its editor and of the image\n"
+            "builder. Prints one finding a line (\"file:row: message\"), or a JSON array with --json\n"
+            "(the option may come before or after CONFDIR). Exit code 0: no findings; 1: findings\n"
+            "(including rows or values the editors would drop or change); 2: not a configuration folder.\n";
 }
 
 }  // namespace
 
-std::vector<Finding> check_configuration(const std::filesystem::path& conf_dir) {
-  return Checker(conf_dir).run();
-}
+std::vector<Finding> check_configuration(const std::filesystem::path& conf_dir) { return Checker(conf_dir).run(); }
 
 std::string format_finding(const Finding& finding) {
   std::string line = finding.file;

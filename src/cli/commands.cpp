@@ -1,9 +1,9 @@
 #include "cli/commands.h"
 
-#include "model/product.h"
 #include "cli/check_command.h"
 #include "cli/eds_command.h"
 #include "cli/image_command.h"
+#include "model/product.h"
 
 namespace tessary::cli {
 namespace {
@@ -11,8 +11,9 @@ namespace {
 void print_usage(std::ostream& out) {
   out << "Usage: tessary-cli <command> [options]\n"
          "\n"
-         "Works on the configurations of the " << product::kDescription << " ("
-      << product::kProductCode << ") without the graphical configurator.\n"
+         "Works on the configurations of the "
+      << product::kDescription << " (" << product::kProductCode
+      << ") without the graphical configurator.\n"
          "\n"
          "Commands:\n"
          "  check [--json] CONFDIR check a configuration folder as its editors and the image builder would\n"
@@ -30,8 +31,7 @@ void print_usage(std::ostream& out) {
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-        const FileSystem& file_system) {
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const FileSystem& file_system) {
   if (args.empty()) {
     print_usage(err);
     return 2;

@@ -51,17 +51,15 @@ int run_eds_command(const std::vector<std::string>& args, std::ostream& out, std
           << "\" is not a number of seconds; the local clock is used.\n";
     }
   }
-  const eds::EdsClock clock = [&fixed_time] {
-    return fixed_time ? *fixed_time : eds::local_date_time();
-  };
+  const eds::EdsClock clock = [&fixed_time] { return fixed_time ? *fixed_time : eds::local_date_time(); };
 
   const eds::EdsResult result = eds::write_eds(conf_dir, out_file, clock, file_system);
   if (!result) {
     err << "tessary-cli eds: " << result.error << '\n';
     return 1;
   }
-  out << "EDS of the " << (result.kind == eds::EdsKind::Ethernet ? "Ethernet" : "serial")
-      << " device written to " << args[1] << '\n';
+  out << "EDS of the " << (result.kind == eds::EdsKind::Ethernet ? "Ethernet" : "serial") << " device written to "
+      << args[1] << '\n';
   return 0;
 }
 

@@ -3,19 +3,16 @@
 #include <cstdint>
 #include <string>
 
-#include "model/messages.h"
 #include "i18n/text_table.h"
 #include "model/device_type.h"
 #include "model/file_io.h"
 #include "model/integer_text.h"
+#include "model/messages.h"
 
 namespace tessary {
 namespace {
 
-int index_in_list(int index, int count, int fallback) {
-  return index >= 0 && index < count ? index : fallback;
-}
-
+int index_in_list(int index, int count, int fallback) { return index >= 0 && index < count ? index : fallback; }
 
 }  // namespace
 
@@ -45,8 +42,7 @@ int check_communication_settings(const GeneralParameters& p) {
     if (ethernet && !integer_within(p.sdo_client_to, 0, 100000)) return kTextEthernetSdoTimeOutRange;
     if (!ethernet && !integer_within(p.sdo_client_to, 0, 60000)) return kTextSerialSdoTimeOutRange;
   }
-  if (ethernet && p.en_node_guard && p.en_ng_send_state &&
-      !integer_within(p.en_ng_send_state_time, 0, 1000000)) {
+  if (ethernet && p.en_node_guard && p.en_ng_send_state && !integer_within(p.en_ng_send_state_time, 0, 1000000)) {
     return kTextNodeGuardSendTimeRange;
   }
   if (!ethernet && p.sent_tpdo == 0 && !integer_within(p.sent_tpdo_time, 0, 1000000)) return kTextTpdoCyclicTimeRange;
@@ -83,9 +79,8 @@ CommunicationLayout communication_layout(int device_type, const std::array<bool,
     placement.visible = group != kGroupEthernet || ethernet;
     if (!placement.visible) continue;
     placement.top = bottom + 6;
-    placement.height = expanded[static_cast<std::size_t>(group)]
-                           ? expanded_heights[static_cast<std::size_t>(group)]
-                           : kCollapsedGroupHeight;
+    placement.height = expanded[static_cast<std::size_t>(group)] ? expanded_heights[static_cast<std::size_t>(group)]
+                                                                 : kCollapsedGroupHeight;
     bottom = placement.top + placement.height;
   }
   layout.buttons_top = bottom + 13;

@@ -47,8 +47,8 @@ std::vector<OfferedFrame> offer_enabled_frames(const TableRows& frame_rows, int 
     if (!frame_row_enabled(row)) continue;
     OfferedFrame frame;
     frame.number = static_cast<std::int32_t>(i + 1);
-    frame.label = std::to_string(frame.number) + ";" + frame_pgn_label(row, hard_type) + "SA:" +
-                  row.value_or("ID_DEV", "0") + ";";
+    frame.label = std::to_string(frame.number) + ";" + frame_pgn_label(row, hard_type) +
+                  "SA:" + row.value_or("ID_DEV", "0") + ";";
     complete(row, frame);
     frames.push_back(std::move(frame));
   }

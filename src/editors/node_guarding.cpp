@@ -103,8 +103,7 @@ std::string NodeGuardingEditor::nodes_file_text() const {
   return serialize_table(kNodesRoot, rows);
 }
 
-WriteResult NodeGuardingEditor::save(const std::filesystem::path& nodes_file,
-                                     const std::filesystem::path& frames_file,
+WriteResult NodeGuardingEditor::save(const std::filesystem::path& nodes_file, const std::filesystem::path& frames_file,
                                      const FileSystem& file_system) const {
   // Both files are written before either replaces its old one; the error says
   // which were replaced when a rename fails between the two.

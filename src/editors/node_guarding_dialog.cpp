@@ -4,14 +4,14 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "model/messages.h"
-#include "i18n/qt_text.h"
-#include "i18n/text_table.h"
-#include "workspace/workspace.h"
-#include "model/file_io.h"
 #include "editors/frame_lines_panel.h"
 #include "editors/table_editor_dialog.h"
 #include "editors/table_grid.h"
+#include "i18n/qt_text.h"
+#include "i18n/text_table.h"
+#include "model/file_io.h"
+#include "model/messages.h"
+#include "workspace/workspace.h"
 
 namespace tessary {
 
@@ -42,10 +42,16 @@ QLabel* add_label(QWidget* parent, const char* name, int left, int top) {
 
 }  // namespace
 
-TFDefine_NodeGuard::TFDefine_NodeGuard(const TextTable& texts, const ConfigurationFiles& files, const TableOptions& table_options,
-                     const FileSystem* const& file_system, Messages& messages,
-                                        QWidget* parent)
-    : QDialog(parent), texts_(texts), files_(files), table_options_(table_options), file_system_(file_system), messages_(messages), editor_(texts) {
+TFDefine_NodeGuard::TFDefine_NodeGuard(const TextTable& texts, const ConfigurationFiles& files,
+                                       const TableOptions& table_options, const FileSystem* const& file_system,
+                                       Messages& messages, QWidget* parent)
+    : QDialog(parent),
+      texts_(texts),
+      files_(files),
+      table_options_(table_options),
+      file_system_(file_system),
+      messages_(messages),
+      editor_(texts) {
   setObjectName("FDefine_NodeGuard");
   setFixedSize(kWidth, kHeight);
   apply_window_style(this);
@@ -64,7 +70,8 @@ TFDefine_NodeGuard::TFDefine_NodeGuard(const TextTable& texts, const Configurati
                : QString();
   });
   connect(&sga_->grid_model(), &TableGridModel::cellEdited, this, [this] { sga_->grid_model().refresh(); });
-  ask_before_discarding(this, [this] { return editor_.changed_since_opened(); }, texts_, messages_);
+  ask_before_discarding(
+      this, [this] { return editor_.changed_since_opened(); }, texts_, messages_);
 
   lines_ = new FrameLinesPanel(editor_.frame_lines(), kFramesLayout, this);
   lines_->setObjectName("P_NG_Frames");
@@ -145,8 +152,7 @@ void TFDefine_NodeGuard::Btn_OKClick() {
     return;
   }
   const ConfigurationFiles& files = files_;
-  if (const WriteResult written = editor_.save(files.node_guard, files.node_guard_frames, *file_system_);
-      !written) {
+  if (const WriteResult written = editor_.save(files.node_guard, files.node_guard_frames, *file_system_); !written) {
     messages_.error(not_saved_message(texts_, kTextChangesNotSaved, written.error));
     return;
   }

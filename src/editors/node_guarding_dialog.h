@@ -47,8 +47,7 @@ class TFDefine_NodeGuard : public QDialog {
 
  public:
   TFDefine_NodeGuard(const TextTable& texts, const ConfigurationFiles& files, const TableOptions& table_options,
-                     const FileSystem* const& file_system, Messages& messages,
-                     QWidget* parent = nullptr);
+                     const FileSystem* const& file_system, Messages& messages, QWidget* parent = nullptr);
 
   void Set_Lang();
   NodeGuardingEditor& editor() { return editor_; }

@@ -8,14 +8,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "model/messages.h"
-#include "i18n/qt_text.h"
-#include "i18n/text_table.h"
-#include "workspace/workspace.h"
-#include "model/file_io.h"
 #include "editors/communication_settings.h"
 #include "editors/ipv4_edit.h"
+#include "i18n/qt_text.h"
+#include "i18n/text_table.h"
 #include "model/device_type.h"
+#include "model/file_io.h"
+#include "model/messages.h"
+#include "workspace/workspace.h"
 
 namespace tessary {
 
@@ -28,15 +28,15 @@ constexpr int kButtonHeight = 28;
 
 }  // namespace
 
-TFParGen::TFParGen(const TextTable& texts, const ConfigurationFiles& files, const FileSystem* const& file_system, Messages& messages,
-                    QWidget* parent)
+TFParGen::TFParGen(const TextTable& texts, const ConfigurationFiles& files, const FileSystem* const& file_system,
+                   Messages& messages, QWidget* parent)
     : QDialog(parent), texts_(texts), files_(files), file_system_(file_system), messages_(messages) {
   setObjectName("FParGen");
   apply_window_style(this);
   add_title_panel(this, 312);
 
-  Group& select = add_group(kGroupSelectDevice, "GB_Select_Device", "Btn_Select_Device_Collapse",
-                            "Btn_Select_Device_Expande");
+  Group& select =
+      add_group(kGroupSelectDevice, "GB_Select_Device", "Btn_Select_Device_Collapse", "Btn_Select_Device_Expande");
   cb_select_device_ = add_list(select.box, "CB_Select_Device", 16, 21, 260);
   select.first_row = {cb_select_device_};
 
@@ -109,8 +109,7 @@ TFParGen::TFParGen(const TextTable& texts, const ConfigurationFiles& files, cons
   Set_Lang();
 }
 
-TFParGen::Group& TFParGen::add_group(int index, const char* name, const char* collapse,
-                                     const char* expand) {
+TFParGen::Group& TFParGen::add_group(int index, const char* name, const char* collapse, const char* expand) {
   Group& group = groups_[static_cast<std::size_t>(index)];
   group.box = new QGroupBox(this);
   group.box->setObjectName(name);
@@ -241,8 +240,7 @@ void TFParGen::FormShow() {
   is_change_ = false;
   groups_[kGroupSelectDevice].box->setFocus();
   // Say so before OK can replace the file with the defaults shown.
-  if (const std::string unreadable = unreadable_settings_message(texts_, files_.par_gen);
-      !unreadable.empty()) {
+  if (const std::string unreadable = unreadable_settings_message(texts_, files_.par_gen); !unreadable.empty()) {
     messages_.error(unreadable);
   }
 }
@@ -260,13 +258,12 @@ void TFParGen::Move_GroupBoxs() {
   e_nmea2000_devid_->setVisible(ethernet);
 
   for (QWidget* control : std::initializer_list<QWidget*>{
-           cb_en_sdo_client_canopen_, l_sdo_client_to_canopen_, e_sdo_client_to_canopen_,
-           cb_en_nodeguard_canopen_, cb_ng_sendframe_canopen_, l_ng_sf_time_canopen_,
-           e_ng_sf_time_canopen_}) {
+           cb_en_sdo_client_canopen_, l_sdo_client_to_canopen_, e_sdo_client_to_canopen_, cb_en_nodeguard_canopen_,
+           cb_ng_sendframe_canopen_, l_ng_sf_time_canopen_, e_ng_sf_time_canopen_}) {
     control->setVisible(ethernet);
   }
-  for (QWidget* control : std::initializer_list<QWidget*>{l_tpdo_canopen_, cb_tpdo_canopen_,
-                                                           l_time_tpdo_canopen_, e_time_tpdo_canopen_}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{l_tpdo_canopen_, cb_tpdo_canopen_, l_time_tpdo_canopen_, e_time_tpdo_canopen_}) {
     control->setVisible(!ethernet);
   }
 
@@ -361,8 +358,7 @@ void TFParGen::Btn_OKClick() {
     messages_.error(texts_[broken]);
     return;
   }
-  if (const WriteResult written = write_par_gen(files_.par_gen, parameters, *file_system_);
-      !written) {
+  if (const WriteResult written = write_par_gen(files_.par_gen, parameters, *file_system_); !written) {
     messages_.error(not_saved_message(texts_, kTextChangesNotSaved, written.error));
     return;
   }

@@ -83,8 +83,8 @@ class TFParGen : public QDialog {
   Q_OBJECT
 
  public:
-  TFParGen(const TextTable& texts, const ConfigurationFiles& files, const FileSystem* const& file_system, Messages& messages,
-           QWidget* parent = nullptr);
+  TFParGen(const TextTable& texts, const ConfigurationFiles& files, const FileSystem* const& file_system,
+           Messages& messages, QWidget* parent = nullptr);
 
   void Set_Lang();
   bool Is_Change() const { return is_change_; }

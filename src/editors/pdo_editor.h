@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "model/messages.h"
 #include "editors/frame_labels.h"
 #include "editors/table_model.h"
 #include "i18n/text_table.h"
 #include "model/file_io.h"
+#include "model/messages.h"
 #include "model/par_gen.h"
 #include "model/text_util.h"
 #include "workspace/workspace.h"

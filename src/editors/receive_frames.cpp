@@ -14,20 +14,19 @@ std::vector<ColumnSpec> receive_columns() {
   const ColumnSpec text{CellKind::Text, {}};
   const ColumnSpec check{CellKind::CheckBox, {}};
   return {
-      {CellKind::CheckBox, {}, "Y"},   // Enable, ticked on every row of a new table
-      {CellKind::List, {"0", "1"}},    // Data Page
-      text,                            // PGN
-      text,                            // Source Address
-      check,                           // Transport Protocol
-      check,                           // Fast Packet
-      text,                            // Start Byte
-      text,                            // Num Bytes
-      check,                           // Cancel Data
-      text,                            // TimeOut
-      text,                            // Mnemonic
+      {CellKind::CheckBox, {}, "Y"},  // Enable, ticked on every row of a new table
+      {CellKind::List, {"0", "1"}},   // Data Page
+      text,                           // PGN
+      text,                           // Source Address
+      check,                          // Transport Protocol
+      check,                          // Fast Packet
+      text,                           // Start Byte
+      text,                           // Num Bytes
+      check,                          // Cancel Data
+      text,                           // TimeOut
+      text,                           // Mnemonic
   };
 }
-
 
 }  // namespace
 

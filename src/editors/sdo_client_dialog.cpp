@@ -5,9 +5,9 @@
 #include "editors/frame_lines_panel.h"
 #include "i18n/qt_text.h"
 #include "i18n/text_table.h"
-#include "workspace/workspace.h"
 #include "model/file_io.h"
 #include "model/messages.h"
+#include "workspace/workspace.h"
 
 namespace tessary {
 
@@ -32,8 +32,8 @@ const FrameLinesPanelLayout kLinesLayout{
 
 }  // namespace
 
-TFDefine_Client_SDO::TFDefine_Client_SDO(const TextTable& texts, const ConfigurationFiles& files, const FileSystem* const& file_system, Messages& messages,
-                                          QWidget* parent)
+TFDefine_Client_SDO::TFDefine_Client_SDO(const TextTable& texts, const ConfigurationFiles& files,
+                                         const FileSystem* const& file_system, Messages& messages, QWidget* parent)
     : QDialog(parent), texts_(texts), files_(files), file_system_(file_system), messages_(messages), editor_(texts) {
   setObjectName("FDefine_Client_SDO");
   setFixedSize(kWidth, kHeight);

@@ -9,8 +9,8 @@ namespace tessary {
 class FrameLinesPanel;
 
 // The texts of the SDO client window.
-inline constexpr int kTextSdoClientCaption = 1100;       // "Define SDO Client"
-inline constexpr int kTextSdoClientTitle = 1101;         // "Define NMEA 2000 Frames to use the Client SDO"
+inline constexpr int kTextSdoClientCaption = 1100;         // "Define SDO Client"
+inline constexpr int kTextSdoClientTitle = 1101;           // "Define NMEA 2000 Frames to use the Client SDO"
 inline constexpr int kTextSdoClientFirstLineLabel = 1102;  // per line: "Request NMEA 2000 Frames for a read SDO", ...
 inline constexpr int kTextSdoClientPriorityHeading = 1107;
 inline constexpr int kTextSdoClientPgnHeading = 1108;
@@ -39,8 +39,8 @@ class TFDefine_Client_SDO : public QDialog {
   Q_OBJECT
 
  public:
-  TFDefine_Client_SDO(const TextTable& texts, const ConfigurationFiles& files, const FileSystem* const& file_system, Messages& messages,
-                      QWidget* parent = nullptr);
+  TFDefine_Client_SDO(const TextTable& texts, const ConfigurationFiles& files, const FileSystem* const& file_system,
+                      Messages& messages, QWidget* parent = nullptr);
 
   void Set_Lang();
   SdoClientEditor& editor() { return editor_; }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "model/frame_row.h"
-#include "model/messages.h"
 #include "i18n/text_table.h"
 #include "model/device_type.h"
+#include "model/frame_row.h"
 #include "model/integer_text.h"
+#include "model/messages.h"
 #include "model/par_gen.h"
 #include "model/pgn_notation.h"
 #include "model/table_file.h"
@@ -16,12 +16,12 @@
 namespace tessary {
 namespace {
 
-constexpr ServerSdoKind kReadKind{SdoDirection::Read,    "RCobDef.xml",         "RInfoCob.xml",
-                                  "RInfoCob",            kTextReadHeadingSerial, kTextReadHeadingEthernet,
-                                  kTextReadBadIndex,     kTextReadBadSubIndex,   kTextReadPairUsed};
-constexpr ServerSdoKind kWriteKind{SdoDirection::Write,    "TCobDef.xml",           "TInfoCob.xml",
+constexpr ServerSdoKind kReadKind{SdoDirection::Read, "RCobDef.xml",          "RInfoCob.xml",
+                                  "RInfoCob",         kTextReadHeadingSerial, kTextReadHeadingEthernet,
+                                  kTextReadBadIndex,  kTextReadBadSubIndex,   kTextReadPairUsed};
+constexpr ServerSdoKind kWriteKind{SdoDirection::Write,       "TCobDef.xml",           "TInfoCob.xml",
                                    "DefineSDOServerTraJ1939", kTextWriteHeadingSerial, kTextWriteHeadingEthernet,
-                                   kTextWriteBadIndex,     kTextWriteBadSubIndex,   kTextWritePairUsed};
+                                   kTextWriteBadIndex,        kTextWriteBadSubIndex,   kTextWritePairUsed};
 
 constexpr std::int32_t kFirstIndex = 0x2000;
 constexpr std::int32_t kLastIndex = 0x5FFF;
@@ -280,10 +280,17 @@ void ServerSdoEditor::show_object(const SdoObject& object) {
 void ServerSdoEditor::apply_size_enabling() {
   int used = 0;
   switch (fields_.dimension) {
-    case kSdoSize4Bytes: used = 4; break;
-    case kSdoSize2Bytes: used = 2; break;
-    case kSdoSize1Byte: used = 1; break;
-    default: return;  // no size shown: the lists stay as they are
+    case kSdoSize4Bytes:
+      used = 4;
+      break;
+    case kSdoSize2Bytes:
+      used = 2;
+      break;
+    case kSdoSize1Byte:
+      used = 1;
+      break;
+    default:
+      return;  // no size shown: the lists stay as they are
   }
   for (int k = 0; k < 4; ++k) {
     const auto at = static_cast<std::size_t>(k);
@@ -361,8 +368,7 @@ bool ServerSdoEditor::remove() {
 bool ServerSdoEditor::copy() {
   if (selected_frame_ < 0 || selected_object_ < 0) return false;
   // The stored object, not what the fields may have been edited to since.
-  copy_buffer_ =
-      frames_[static_cast<std::size_t>(selected_frame_)].objects[static_cast<std::size_t>(selected_object_)];
+  copy_buffer_ = frames_[static_cast<std::size_t>(selected_frame_)].objects[static_cast<std::size_t>(selected_object_)];
   return true;
 }
 

@@ -25,9 +25,9 @@ enum class SdoDirection { Read, Write };
 // The fixed differences between the read and the write editor.
 struct ServerSdoKind {
   SdoDirection direction;
-  const char* frame_file;   // RCobDef.xml / TCobDef.xml
-  const char* object_file;  // RInfoCob.xml / TInfoCob.xml
-  const char* root;         // root element of the object file
+  const char* frame_file;     // RCobDef.xml / TCobDef.xml
+  const char* object_file;    // RInfoCob.xml / TInfoCob.xml
+  const char* root;           // root element of the object file
   int text_heading_serial;    // frame list headings: DP, PGN, SA, NB
   int text_heading_ethernet;  // PGN, SA, NB
   int text_bad_index;

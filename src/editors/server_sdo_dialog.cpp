@@ -12,12 +12,12 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-#include "model/messages.h"
+#include "editors/communication_settings.h"
 #include "i18n/qt_text.h"
 #include "i18n/text_table.h"
 #include "model/file_io.h"
+#include "model/messages.h"
 #include "workspace/workspace.h"
-#include "editors/communication_settings.h"
 
 namespace tessary {
 
@@ -39,13 +39,12 @@ class TabStopDelegate : public QStyledItemDelegate {
     if (style != nullptr) style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
 
     const int stop = std::max(1, dialog_units_ * QFontMetrics(item.font).averageCharWidth() / 4);
-    const QRect text_rect = style != nullptr ? style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget)
-                                             : option.rect;
+    const QRect text_rect =
+        style != nullptr ? style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget) : option.rect;
     painter->save();
     painter->setFont(item.font);
-    painter->setPen(item.palette.color(QPalette::Normal, (item.state & QStyle::State_Selected) != 0
-                                                              ? QPalette::HighlightedText
-                                                              : QPalette::Text));
+    painter->setPen(item.palette.color(
+        QPalette::Normal, (item.state & QStyle::State_Selected) != 0 ? QPalette::HighlightedText : QPalette::Text));
     int left = text_rect.left();
     for (const QString& column : columns) {
       const QRect cell(left, text_rect.top(), text_rect.right() - left, text_rect.height());
@@ -82,14 +81,13 @@ void paint_base(QWidget* control, const QColor& color) {
 }
 
 // The labels of the window in the order of their texts.
-constexpr const char* kLabels[] = {"L_SDO_List_Desc1", "L_SDO_List_Desc2", "L_SDO_Ind_Desc1",
-                                   "L_SDO_Ind_Desc2",  "L_SDO_SubInd_Desc", "L_SDO_DIm_Desc",
-                                   "L_SDO_Byte1",      "L_SDO_Byte2",       "L_SDO_Byte3",
-                                   "L_SDO_Byte4",      "L_SDO_Send_on_Write"};
+constexpr const char* kLabels[] = {"L_SDO_List_Desc1",  "L_SDO_List_Desc2", "L_SDO_Ind_Desc1",    "L_SDO_Ind_Desc2",
+                                   "L_SDO_SubInd_Desc", "L_SDO_DIm_Desc",   "L_SDO_Byte1",        "L_SDO_Byte2",
+                                   "L_SDO_Byte3",       "L_SDO_Byte4",      "L_SDO_Send_on_Write"};
 // The controls with hints, in the order of their texts.
-constexpr const char* kHinted[] = {"LB_NMEA2000_Frames", "LB_SDOs",      "E_Index_SDO",  "E_Sub_SDO",
-                                   "CB_Dim_SDO",         "CB_Byte1_SDO", "CB_Byte2_SDO", "CB_Byte3_SDO",
-                                   "CB_Byte4_SDO",       "CB_SDO_Send_on_Write"};
+constexpr const char* kHinted[] = {
+    "LB_NMEA2000_Frames", "LB_SDOs",      "E_Index_SDO",  "E_Sub_SDO",    "CB_Dim_SDO",
+    "CB_Byte1_SDO",       "CB_Byte2_SDO", "CB_Byte3_SDO", "CB_Byte4_SDO", "CB_SDO_Send_on_Write"};
 constexpr const char* kButtons[] = {"Btn_Create", "Btn_Modify", "Btn_Delete", "Btn_Copy",
                                     "Btn_Paste",  "Btn_OK",     "Btn_Cancel"};
 
@@ -256,8 +254,9 @@ void ServerSdoDialog::showEvent(QShowEvent* event) {
 void ServerSdoDialog::FormShow() {
   const ConfigurationFiles& files = files_;
   const bool read = editor_.direction() == SdoDirection::Read;
-  const ServerSdoOpenReport report = editor_.open_files(files.par_gen, read ? files.receive_frames : files.transmit_frames,
-                                                        read ? files.server_sdo_read : files.server_sdo_write);
+  const ServerSdoOpenReport report =
+      editor_.open_files(files.par_gen, read ? files.receive_frames : files.transmit_frames,
+                         read ? files.server_sdo_read : files.server_sdo_write);
 
   l_can_frame_desc2_->setText(qs(text_table_[editor_.frame_heading_text()]));
   l_can_frame_desc2_->adjustSize();
@@ -346,12 +345,23 @@ void ServerSdoDialog::Btn_Click(QPushButton* sender) {
       std::find(object_buttons_.begin(), object_buttons_.end(), sender) - object_buttons_.begin());
   bool objects_changed = false;
   switch (command) {
-    case 0: objects_changed = editor_.create(messages_); break;
-    case 1: objects_changed = editor_.modify(messages_); break;
-    case 2: objects_changed = editor_.remove(); break;
-    case 3: editor_.copy(); break;
-    case 4: editor_.paste(messages_); break;
-    default: return;
+    case 0:
+      objects_changed = editor_.create(messages_);
+      break;
+    case 1:
+      objects_changed = editor_.modify(messages_);
+      break;
+    case 2:
+      objects_changed = editor_.remove();
+      break;
+    case 3:
+      editor_.copy();
+      break;
+    case 4:
+      editor_.paste(messages_);
+      break;
+    default:
+      return;
   }
   if (objects_changed) Aggiorna_Lista_SDOs();
   Aggiorna_Green_Fields();

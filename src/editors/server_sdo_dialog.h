@@ -83,7 +83,7 @@ class ServerSdoDialog : public QDialog {
   QLineEdit* e_sub_sdo_ = nullptr;
   QComboBox* cb_dim_sdo_ = nullptr;
   std::array<QComboBox*, 4> cb_byte_sdo_{};
-  QComboBox* cb_sdo_send_on_write_ = nullptr;  // write dialog only
+  QComboBox* cb_sdo_send_on_write_ = nullptr;     // write dialog only
   std::array<QPushButton*, 5> object_buttons_{};  // Create, Modify, Delete, Copy, Paste
 };
 

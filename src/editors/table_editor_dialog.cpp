@@ -4,11 +4,11 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "model/messages.h"
+#include "editors/communication_settings.h"
 #include "i18n/qt_text.h"
 #include "i18n/text_table.h"
+#include "model/messages.h"
 #include "workspace/workspace.h"
-#include "editors/communication_settings.h"
 
 namespace tessary {
 
@@ -26,8 +26,7 @@ class DiscardQuestion : public QObject {
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    const bool escape =
-        event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
     // A hidden dialog has nothing to drop.
     if ((escape || event->type() == QEvent::Close) && dialog_->isVisible() && !may_close_()) {
       event->ignore();
@@ -43,15 +42,14 @@ class DiscardQuestion : public QObject {
 
 }  // namespace
 
-void ask_before_discarding(QDialog* dialog, std::function<bool()> changed, const TextTable& texts,
-                           Messages& messages) {
+void ask_before_discarding(QDialog* dialog, std::function<bool()> changed, const TextTable& texts, Messages& messages) {
   new DiscardQuestion(dialog, [changed = std::move(changed), &texts, &messages] {
     return may_discard_changes(changed(), texts, messages);
   });
 }
 
-TableEditorDialog::TableEditorDialog(const Description& description, const TableWindowContext& context, Messages& messages,
-                                     QWidget* parent)
+TableEditorDialog::TableEditorDialog(const Description& description, const TableWindowContext& context,
+                                     Messages& messages, QWidget* parent)
     : QDialog(parent), context_(context), messages_(messages), grid_name_(description.grid_name) {
   setObjectName(description.object_name);
   setFixedSize(description.width, kHeight);
@@ -71,7 +69,8 @@ void TableEditorDialog::attach(TableEditor& editor) {
   // The hints follow the displayed columns, which depend on the device type.
   grid_->grid_model().set_header_hint(
       [this](int position) { return qs(editor_->header_hint(editor_->display_column(position))); });
-  ask_before_discarding(this, [this] { return editor_->changed_since_opened(); }, context_.texts, messages_);
+  ask_before_discarding(
+      this, [this] { return editor_->changed_since_opened(); }, context_.texts, messages_);
 
   QPushButton* buttons[6];
   for (int i = 0; i < 6; ++i) {
@@ -123,9 +122,7 @@ void TableEditorDialog::apply_layout() {
   if (filling) grid_->setColumnWidth(filling->position, filling->width);
 }
 
-std::filesystem::path TableEditorDialog::table_file() const {
-  return editor_->table_file(context_.files);
-}
+std::filesystem::path TableEditorDialog::table_file() const { return editor_->table_file(context_.files); }
 
 void TableEditorDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

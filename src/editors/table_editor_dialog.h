@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editors/table_model.h"
 #include "editors/table_grid.h"
+#include "editors/table_model.h"
 #include "model/file_io.h"
 #include "workspace/settings.h"
 
@@ -34,8 +34,7 @@ struct TableWindowContext {
 // Escape and the window's close drop what the user changed since the opening,
 // so both ask text 484 first when changed() says so; No keeps the window open.
 // The Cancel button, whose caption says it exits without saving, does not ask.
-void ask_before_discarding(QDialog* dialog, std::function<bool()> changed, const TextTable& texts,
-                           Messages& messages);
+void ask_before_discarding(QDialog* dialog, std::function<bool()> changed, const TextTable& texts, Messages& messages);
 
 // The window of a table editor: the title, the grid over the editor's table,
 // OK and Cancel, the four row buttons, the table options, and the opening,
@@ -97,8 +96,7 @@ class TableEditorDialogOf : public TableEditorDialog {
  public:
   TableEditorDialogOf(const Description& description, const TableWindowContext& context, Messages& messages,
                       QWidget* parent)
-      : TableEditorDialog(description, context, messages, parent),
-        editor_(context.row_buffer, context.texts) {
+      : TableEditorDialog(description, context, messages, parent), editor_(context.row_buffer, context.texts) {
     attach(editor_);
   }
 

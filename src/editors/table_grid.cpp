@@ -21,8 +21,7 @@ class ListDelegate : public QStyledItemDelegate {
  public:
   ListDelegate(TableModel& table, QObject* parent) : QStyledItemDelegate(parent), table_(table) {}
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override {
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (index.column() < 1 || table_.column(index.column()).kind != CellKind::List) {
       return QStyledItemDelegate::createEditor(parent, option, index);
     }

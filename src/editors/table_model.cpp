@@ -2,15 +2,18 @@
 
 #include <stdexcept>
 
-#include "model/messages.h"
 #include "i18n/text_table.h"
+#include "model/messages.h"
 #include "model/table_file.h"
 #include "model/text_util.h"
 
 namespace tessary {
 
 TableModel::TableModel(int rows, std::vector<ColumnSpec> columns, int key_column, KeyRule key_rule)
-    : rows_(rows), columns_(std::move(columns)), key_column_(key_column), key_rule_(key_rule),
+    : rows_(rows),
+      columns_(std::move(columns)),
+      key_column_(key_column),
+      key_rule_(key_rule),
       cells_(static_cast<std::size_t>(rows) * columns_.size()) {}
 
 std::size_t TableModel::index(int row, int column) const {
@@ -208,18 +211,17 @@ int TableEditor::confirm_rows_below_end(Messages& messages) {
 int ask_rows_below_end(const TableModel& table, int key_header, const TextTable& texts, Messages& messages) {
   const RowsBelowEnd below = table.rows_below_end();
   if (below.count == 0) return 0;
-  const std::string question =
-      with_values(texts[kTextRowsBelowEnd], {std::to_string(below.count), std::to_string(below.first),
-                                             texts[key_header], std::to_string(below.end_row)});
+  const std::string question = with_values(
+      texts[kTextRowsBelowEnd],
+      {std::to_string(below.count), std::to_string(below.first), texts[key_header], std::to_string(below.end_row)});
   return messages.ask(question) ? 0 : below.end_row;
 }
 
 void warn_rows_not_shown(const std::string& file_name, int table_rows, int rows_not_shown, const TextTable& texts,
                          Messages& messages) {
   if (rows_not_shown <= 0) return;
-  messages.warning(with_values(texts[kTextRowsNotShown],
-                               {file_name, std::to_string(table_rows + rows_not_shown), std::to_string(table_rows),
-                                std::to_string(rows_not_shown)}));
+  messages.warning(with_values(texts[kTextRowsNotShown], {file_name, std::to_string(table_rows + rows_not_shown),
+                                                          std::to_string(table_rows), std::to_string(rows_not_shown)}));
 }
 
 bool is_checked(const std::string& cell) { return to_upper_ascii(strip_blanks(cell)) == "Y"; }

@@ -14,27 +14,26 @@ std::vector<ColumnSpec> transmit_columns() {
   const ColumnSpec text{CellKind::Text, {}};
   const ColumnSpec check{CellKind::CheckBox, {}};
   return {
-      {CellKind::CheckBox, {}, "Y"},          // Enable, ticked on every row of a new table
-      text,                                   // Priority
-      {CellKind::List, {"0", "1"}},           // Data Page
-      text,                                   // PGN
-      text,                                   // Source Address
+      {CellKind::CheckBox, {}, "Y"},  // Enable, ticked on every row of a new table
+      text,                           // Priority
+      {CellKind::List, {"0", "1"}},   // Data Page
+      text,                           // PGN
+      text,                           // Source Address
       {CellKind::List,
        {TransmitFramesEditor::kProtocolNone, TransmitFramesEditor::kProtocolFastPacket,
         TransmitFramesEditor::kProtocolTransport}},  // Protocol
-      text,                                   // Num Bytes
-      {CellKind::ReadOnly, {}},               // Start Byte
-      check,                                  // On RPDO
-      check,                                  // Data Change
-      check,                                  // On Timer
-      text,                                   // Time(ms)
-      text,                                   // Mnemonic
+      text,                                          // Num Bytes
+      {CellKind::ReadOnly, {}},                      // Start Byte
+      check,                                         // On RPDO
+      check,                                         // Data Change
+      check,                                         // On Timer
+      text,                                          // Time(ms)
+      text,                                          // Mnemonic
   };
 }
 
 // The header hint of every column position, 1 to 13.
 constexpr int kHintTexts[] = {625, 626, 627, 628, 629, 644, 645, 646, 630, 631, 632, 633, 634};
-
 
 }  // namespace
 

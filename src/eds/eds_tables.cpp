@@ -23,8 +23,8 @@ std::string row_prefix(std::string_view file, std::size_t row) {
 }
 
 // The attribute read as an integer; row is counted from 1.
-std::int32_t required_integer(const TableRow& attributes, std::string_view name,
-                              std::string_view file, std::size_t row) {
+std::int32_t required_integer(const TableRow& attributes, std::string_view name, std::string_view file,
+                              std::size_t row) {
   const std::string* text = attributes.find(name);
   if (text == nullptr) {
     throw EdsError(row_prefix(file, row) + "the attribute " + std::string(name) + " is missing.");
@@ -63,8 +63,7 @@ std::vector<PdoEntry> load_pdo_table(const std::optional<std::string>& bytes, st
     const std::int32_t dimension = required_integer(rows[i], "Dimension", file, i + 1);
     if (dimension < 0 || dimension > kMaxPdoDimension) {
       throw EdsError(row_prefix(file, i + 1) + "the Dimension " + std::to_string(dimension) +
-                     " is out of range: a PDO holds 0 to " + std::to_string(kMaxPdoDimension) +
-                     " bytes.");
+                     " is out of range: a PDO holds 0 to " + std::to_string(kMaxPdoDimension) + " bytes.");
     }
     table.push_back({static_cast<std::uint16_t>(static_cast<std::uint32_t>(cob_id) & 0xFFFFu),
                      static_cast<std::uint8_t>(dimension)});

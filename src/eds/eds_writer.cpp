@@ -90,10 +90,10 @@ constexpr std::size_t kSerialPdos = 10;
 // COB-ID of a PDO position the configuration does not fill: bit 31, PDO not valid.
 constexpr std::uint32_t kPdoNotValid = 0x80000000u;
 
-constexpr std::array<std::string_view, kMaxPdos> kReceivePrefixes = {
-    "b", "c", "d", "e", "f", "g", "h", "j", "k", "i", "aa", "ab", "ac", "ad", "ae", "af"};
-constexpr std::array<std::string_view, kMaxPdos> kTransmitPrefixes = {
-    "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "ca", "cb", "cc", "cd", "ce", "cf"};
+constexpr std::array<std::string_view, kMaxPdos> kReceivePrefixes = {"b", "c", "d",  "e",  "f",  "g",  "h",  "j",
+                                                                     "k", "i", "aa", "ab", "ac", "ad", "ae", "af"};
+constexpr std::array<std::string_view, kMaxPdos> kTransmitPrefixes = {"l", "m", "n",  "o",  "p",  "q",  "r",  "s",
+                                                                      "t", "u", "ca", "cb", "cc", "cd", "ce", "cf"};
 
 void check_tables(const PdoTables& tables) {
   for (const auto* table : {&tables.Rpdo_Table, &tables.Tpdo_Table}) {
@@ -182,8 +182,7 @@ void write_object_lists(EdsText& out, const Layout& layout, const SdoObjectList*
   out.empty_line();
 
   out.section("DummyUsage");
-  for (const char* key : {"Dummy0001", "Dummy0002", "Dummy0003", "Dummy0004", "Dummy0005",
-                          "Dummy0006", "Dummy0007"}) {
+  for (const char* key : {"Dummy0001", "Dummy0002", "Dummy0003", "Dummy0004", "Dummy0005", "Dummy0006", "Dummy0007"}) {
     out.line(key, "0");
   }
   out.empty_line();
@@ -297,8 +296,7 @@ std::string pdo_parameter_name(std::string_view base, std::size_t i, bool number
   return name;
 }
 
-void write_communication(EdsText& out, std::uint32_t index, const std::string& name,
-                         const std::string& cob_id) {
+void write_communication(EdsText& out, std::uint32_t index, const std::string& name, const std::string& cob_id) {
   write_header(out, index, 4, name, "0x09");
   write_sub(out, index, 0, {"Number of Entries", "0x07", kU8, "ro", "0x03", "0"});
   write_sub(out, index, 1, {"COB-ID", "0x07", kU32, "rw", cob_id, "0"});
@@ -306,8 +304,7 @@ void write_communication(EdsText& out, std::uint32_t index, const std::string& n
   write_sub(out, index, 3, {"Inhibit Time", "0x07", kU16, "rw", "0x0", "0"});
 }
 
-void write_mapping(EdsText& out, std::uint32_t index, const std::string& name, int dimension,
-                   std::uint32_t target) {
+void write_mapping(EdsText& out, std::uint32_t index, const std::string& name, int dimension, std::uint32_t target) {
   write_header(out, index, static_cast<std::size_t>(dimension) + 1, name, "0x09");
   const std::string count = "0x0" + std::to_string(dimension);
   write_sub(out, index, 0, {"Number of Entries", "0x07", kU8, "ro", count, "0"});
@@ -331,8 +328,8 @@ void write_pdo_objects(EdsText& out, const Layout& layout) {
   }
   for (std::size_t i = 0; i < layout.receive.size(); ++i) {
     write_mapping(out, 0x1600 + static_cast<std::uint32_t>(i),
-                  pdo_parameter_name("Receive PDO Mapping Parameter", i, false),
-                  layout.receive[i].dimension, layout.application_base + static_cast<std::uint32_t>(i));
+                  pdo_parameter_name("Receive PDO Mapping Parameter", i, false), layout.receive[i].dimension,
+                  layout.application_base + static_cast<std::uint32_t>(i));
   }
   for (std::size_t i = 0; i < layout.transmit.size(); ++i) {
     // The Ethernet device sets bit 30: no remote request.
@@ -343,38 +340,33 @@ void write_pdo_objects(EdsText& out, const Layout& layout) {
   }
   for (std::size_t i = 0; i < layout.transmit.size(); ++i) {
     write_mapping(out, 0x1A00 + static_cast<std::uint32_t>(i),
-                  pdo_parameter_name("Transmit PDO Mapping Parameter", i, true),
-                  layout.transmit[i].dimension, transmit_base + static_cast<std::uint32_t>(i));
+                  pdo_parameter_name("Transmit PDO Mapping Parameter", i, true), layout.transmit[i].dimension,
+                  transmit_base + static_cast<std::uint32_t>(i));
   }
 }
 
-void write_application_object(EdsText& out, const Layout& layout, std::uint32_t index,
-                              const std::string& name, int dimension,
-                              std::string_view entries_access, std::string_view prefix,
+void write_application_object(EdsText& out, const Layout& layout, std::uint32_t index, const std::string& name,
+                              int dimension, std::string_view entries_access, std::string_view prefix,
                               std::string_view data_access) {
   write_header(out, index, static_cast<std::size_t>(dimension) + 1, name, "0x08");
   const std::string count = "0x" + std::to_string(dimension);
-  write_sub(out, index, 0,
-            {"Number of Entries", "0x07", kU8, entries_access, count, layout.ethernet ? "0" : "1"});
+  write_sub(out, index, 0, {"Number of Entries", "0x07", kU8, entries_access, count, layout.ethernet ? "0" : "1"});
   for (int k = 1; k <= dimension; ++k) {
     const std::string value_name = std::string(prefix) + std::to_string(k);
-    write_sub(out, index, static_cast<std::uint32_t>(k),
-              {value_name, "0x07", kU8, data_access, "0x0", "1"});
+    write_sub(out, index, static_cast<std::uint32_t>(k), {value_name, "0x07", kU8, data_access, "0x0", "1"});
   }
 }
 
 void write_application_objects(EdsText& out, const Layout& layout) {
   for (std::size_t i = 0; i < layout.receive.size(); ++i) {
     write_application_object(out, layout, layout.application_base + static_cast<std::uint32_t>(i),
-                             "RPDO" + std::to_string(i + 1), layout.receive[i].dimension,
-                             i < 2 ? "ro" : "rw", kReceivePrefixes[i],
-                             layout.ethernet ? "rww" : "rw");
+                             "RPDO" + std::to_string(i + 1), layout.receive[i].dimension, i < 2 ? "ro" : "rw",
+                             kReceivePrefixes[i], layout.ethernet ? "rww" : "rw");
   }
   for (std::size_t i = 0; i < layout.transmit.size(); ++i) {
-    write_application_object(
-        out, layout, layout.application_base + 0x50 + static_cast<std::uint32_t>(i),
-        "TPDO" + std::to_string(i + 1), layout.transmit[i].dimension, "rw", kTransmitPrefixes[i],
-        layout.ethernet ? "rwr" : "rw");
+    write_application_object(out, layout, layout.application_base + 0x50 + static_cast<std::uint32_t>(i),
+                             "TPDO" + std::to_string(i + 1), layout.transmit[i].dimension, "rw", kTransmitPrefixes[i],
+                             layout.ethernet ? "rwr" : "rw");
   }
 }
 
@@ -390,9 +382,12 @@ const SdoType& sdo_type(std::uint8_t quantity) {
   static const SdoType kTwoBytes{"0x0006", "0x0000", "0xFFFF", "0x0000"};
   static const SdoType kOneByte{"0x0005", "0x00", "0xFF", "0x00"};
   switch (quantity) {
-    case 1: return kTwoBytes;
-    case 2: return kOneByte;
-    default: return kFourBytes;  // 0, and any unknown code
+    case 1:
+      return kTwoBytes;
+    case 2:
+      return kOneByte;
+    default:
+      return kFourBytes;  // 0, and any unknown code
   }
 }
 
@@ -404,8 +399,7 @@ void write_sdo_objects(EdsText& out, const SdoObjectList& sdo_objects) {
     write_header(out, entry.Index, subs.size() + (generate_sub0 ? 1 : 0), "App Vars", "0x9");
     if (generate_sub0) {
       const std::string largest = "0x" + hex_digits(subs.back().Sub, 2);
-      write_sub(out, entry.Index, 0,
-                {"Largest Sub-Index supported", "0x7", kU8, "ro", largest, "0"});
+      write_sub(out, entry.Index, 0, {"Largest Sub-Index supported", "0x7", kU8, "ro", largest, "0"});
     }
     for (const SDO_Sub_Type& sub : subs) {
       const SdoType& type = sdo_type(sub.Quantity);
@@ -432,8 +426,7 @@ std::size_t expected_size(const Layout& layout, std::size_t sdo_objects, std::si
   return 6000 + pdos * 1200 + values * 260 + sdo_indexes * 220 + sdo_objects * 230;
 }
 
-std::string write_document(const Layout& layout, const SdoObjectList* sdo_objects,
-                           const EdsDateTime* when) {
+std::string write_document(const Layout& layout, const SdoObjectList* sdo_objects, const EdsDateTime* when) {
   EdsText out(expected_size(layout, sdo_objects ? sdo_objects->object_count() : 0,
                             sdo_objects ? sdo_objects->entries().size() : 0));
   write_file_info(out, layout, when);
@@ -505,8 +498,7 @@ std::string format_eds_time(const EdsDateTime& when) {
 // ---------------------------------------------------------------------------
 // Writers
 
-std::string Write_EDS_Ethernet(const PdoTables& tables, const SdoObjectList& sdo_objects,
-                               const EdsDateTime& when) {
+std::string Write_EDS_Ethernet(const PdoTables& tables, const SdoObjectList& sdo_objects, const EdsDateTime& when) {
   check_tables(tables);
   Layout layout;
   layout.ethernet = true;
@@ -567,8 +559,8 @@ std::string build_eds(EdsKind kind, const EdsSources& sources, const EdsClock& c
   return Write_EDS_Ethernet(tables, sdo_objects, clock());
 }
 
-EdsResult write_eds(const std::filesystem::path& conf_dir, const std::filesystem::path& out_file,
-                    const EdsClock& clock, const FileSystem& file_system) {
+EdsResult write_eds(const std::filesystem::path& conf_dir, const std::filesystem::path& out_file, const EdsClock& clock,
+                    const FileSystem& file_system) {
   EdsResult result;
   const DeviceTypeRead device = read_device_type(conf_dir / utf8_path(files::kParGen), kEthernetDevice);
   result.kind = eds_kind_for_device_type(device.device_type);

@@ -46,8 +46,7 @@ std::string format_eds_time(const EdsDateTime& when);
 // most 8 bytes each), the SDO objects of the list (sub-objects sorted, no pair
 // defined twice) and the given date and time. Lines end with CR LF and the text
 // ends with one extra empty line.
-std::string Write_EDS_Ethernet(const PdoTables& tables, const SdoObjectList& sdo_objects,
-                               const EdsDateTime& when);
+std::string Write_EDS_Ethernet(const PdoTables& tables, const SdoObjectList& sdo_objects, const EdsDateTime& when);
 
 // The fixed EDS of the serial device: ten receive and ten transmit PDOs of eight
 // bytes; only the COB-IDs of the first ten entries of each table come from the
@@ -92,7 +91,7 @@ struct EdsResult {
 // there but cannot be read stops the EDS). The text is
 // built whole first; on any error nothing is written and a file already at
 // out_file stays as it was.
-EdsResult write_eds(const std::filesystem::path& conf_dir, const std::filesystem::path& out_file,
-                    const EdsClock& clock, const FileSystem& file_system = real_file_system());
+EdsResult write_eds(const std::filesystem::path& conf_dir, const std::filesystem::path& out_file, const EdsClock& clock,
+                    const FileSystem& file_system = real_file_system());
 
 }  // namespace tessary::eds

@@ -231,7 +231,8 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {528, "Insert the PGN of NMEA 2000 Frame in Receive"},
     {529, "Insert the Source Address of NMEA 2000 Frame in Receive"},
     {530, "Enable or Disable the possibility to receive the NMEA 2000 using the Transport Protocol (up to 1785 bytes)"},
-    {531, "Enable or Disable the possibility to receive the NMEA 2000 using the Fast Packet Protocol (up to 223 bytes)"},
+    {531,
+     "Enable or Disable the possibility to receive the NMEA 2000 using the Fast Packet Protocol (up to 223 bytes)"},
     {532, "Insert the Start Byte to save from Transport or Fast Packet Protocol"},
     {533, "Insert the Number of Bytes to save from Transport or Fast Packet Protocol"},
     {534, "Enable or Disable the possibility to cancel the data if the Frame does not arrive before teh TimeOut"},
@@ -461,7 +462,9 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {1021, "Dimension in bytes of Receive PDO"},
     {1022, "List of NMEA 2000 frames in Transmit (Data Page, PGN, Source Address)"},
     {1023, "List of NMEA 2000 frames in Transmit (PGN, Source Address)"},
-    {1024, "Reset of data to zero if the Receive PDO does not arrive within the TimeOut (Set value to zero to disable Timeout)"},
+    {1024,
+     "Reset of data to zero if the Receive PDO does not arrive within the TimeOut (Set value to zero to disable "
+     "Timeout)"},
     {1025, "Description of Transmit PDO"},
     {1026, "Error in row "},
     {1027, "!! COB-ID must be between 0x000 and 0x7FF"},
@@ -624,23 +627,29 @@ constexpr EnglishEntry kEnglishEntries[] = {
     // Texts this program shows beyond the original table, 1450 to 1499; the
     // original table leaves this range to fillers. Start-up:
     {1450, "Error! The workspace folder cannot be used, configurations and settings will not be saved:"},
-    {1451, "Error! The program settings cannot be read, so the default settings are used until they are saved "
-           "again:"},
+    {1451,
+     "Error! The program settings cannot be read, so the default settings are used until they are saved "
+     "again:"},
     // the update dialog
-    {1452, "The update cannot start: the updater program cannot receive this path unchanged. Rename the folder "
-           "that holds it:"},
-    {1453, "Ping is not possible: this program may not send ping (ICMP echo) on this system. To allow it, include "
-           "your user's group in the setting net.ipv4.ping_group_range (sysctl), or install the ping program with "
-           "the right to send ping (capability cap_net_raw)."},
+    {1452,
+     "The update cannot start: the updater program cannot receive this path unchanged. Rename the folder "
+     "that holds it:"},
+    {1453,
+     "Ping is not possible: this program may not send ping (ICMP echo) on this system. To allow it, include "
+     "your user's group in the setting net.ipv4.ping_group_range (sysctl), or install the ping program with "
+     "the right to send ping (capability cap_net_raw)."},
     // every window that reads the communication settings
     {1454, "The communication settings of this configuration cannot be read, so the default settings are used."},
     // rows that OK would drop; an object pasted into the server SDO fields
-    {1455, "Rows holding data below the end of the table: %1, from row %2 on. The %3 cell of row %4 is empty, so "
-           "the table ends there: OK saves only the rows above row %4 and these rows are lost. Save anyway?"},
-    {1456, "%1 holds %2 rows, the table only %3: the rows after row %3 (%4 of them) are not shown and will be "
-           "dropped by OK."},
-    {1457, "The copied object takes frame bytes %1, but the selected frame has only %2 data bytes: those byte "
-           "lists are set to None."},
+    {1455,
+     "Rows holding data below the end of the table: %1, from row %2 on. The %3 cell of row %4 is empty, so "
+     "the table ends there: OK saves only the rows above row %4 and these rows are lost. Save anyway?"},
+    {1456,
+     "%1 holds %2 rows, the table only %3: the rows after row %3 (%4 of them) are not shown and will be "
+     "dropped by OK."},
+    {1457,
+     "The copied object takes frame bytes %1, but the selected frame has only %2 data bytes: those byte "
+     "lists are set to None."},
     // the buttons of every message box
     {1458, "OK"},
     {1459, "Yes"},
@@ -662,21 +671,27 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {1473, "The file %1 could not be read. The frames start with their default values; OK will replace the file."},
     {1474, "The file %1 could not be read, so no frames are listed."},
     // what the server SDO editors found in their files
-    {1475, "%1 could not be read, so no server SDO objects are shown. OK will replace the file with the objects "
-           "shown."},
-    {1476, "%1 is damaged: row %2 lacks some of its values. What could be read is shown, with default values for "
-           "the rest; OK will rewrite the file with the values shown."},
-    {1477, "%1 is damaged: rows %2 lack some of their values. What could be read is shown, with default values for "
-           "the rest; OK will rewrite the file with the values shown."},
-    {1478, "1 server SDO object of %1 is not shown because the frame it belongs to is not in the list%2. OK will "
-           "remove it from %1."},
-    {1479, "%3 server SDO objects of %1 are not shown because the frames they belong to are not in the list%2. OK "
-           "will remove them from %1."},
+    {1475,
+     "%1 could not be read, so no server SDO objects are shown. OK will replace the file with the objects "
+     "shown."},
+    {1476,
+     "%1 is damaged: row %2 lacks some of its values. What could be read is shown, with default values for "
+     "the rest; OK will rewrite the file with the values shown."},
+    {1477,
+     "%1 is damaged: rows %2 lack some of their values. What could be read is shown, with default values for "
+     "the rest; OK will rewrite the file with the values shown."},
+    {1478,
+     "1 server SDO object of %1 is not shown because the frame it belongs to is not in the list%2. OK will "
+     "remove it from %1."},
+    {1479,
+     "%3 server SDO objects of %1 are not shown because the frames they belong to are not in the list%2. OK "
+     "will remove them from %1."},
     {1480, " (row %1 of %2: disabled or missing)"},
     {1481, " (rows %1 of %2: disabled or missing)"},
     // the EDS step
-    {1482, "The EDS was not written: a CANopen tool rejects two objects with the same index and sub-index. "
-           "Defined more than once:"},
+    {1482,
+     "The EDS was not written: a CANopen tool rejects two objects with the same index and sub-index. "
+     "Defined more than once:"},
     {1483, "index 0x%1 sub-index %2 (%3)"},
     {1484, "read and write object"},
     {1485, "%1 read object"},
@@ -692,8 +707,9 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {1493, "The program settings were not saved:"},
     // a PDO or server SDO editor whose frame file cannot be read
     {1494, "%1 cannot be read, so no NMEA 2000 frame is offered in this table."},
-    {1495, "Rows whose frame cell is empty for that reason: %1. OK accepts them only once a frame is selected, "
-           "so repair or restore the frame file first."},
+    {1495,
+     "Rows whose frame cell is empty for that reason: %1. OK accepts them only once a frame is selected, "
+     "so repair or restore the frame file first."},
     {1496, " (%1 cannot be read)"},
 };
 

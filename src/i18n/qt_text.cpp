@@ -1,24 +1,24 @@
 #include "i18n/qt_text.h"
 
-#include <QColor>
-#include <QFont>
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QColor>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QDesktopServices>
-#include <QGroupBox>
 #include <QTabWidget>
-#include <QUrl>
-#include <QDialog>
-#include <QLabel>
-#include <QPushButton>
-#include <QPalette>
 #include <QTextDocument>
+#include <QUrl>
 #include <QWidget>
 
-#include "model/product.h"
 #include "i18n/text_table.h"
+#include "model/product.h"
 
 namespace tessary {
 
@@ -61,9 +61,8 @@ QTabWidget* tab_widget_of(QWidget* control) {
 
 void apply_texts(QWidget* window, const TextTable& texts, std::initializer_list<TextBinding> bindings) {
   for (const TextBinding& binding : bindings) {
-    QWidget* control = *binding.object == '\0'
-                           ? window
-                           : window->findChild<QWidget*>(QString::fromLatin1(binding.object));
+    QWidget* control =
+        *binding.object == '\0' ? window : window->findChild<QWidget*>(QString::fromLatin1(binding.object));
     Q_ASSERT_X(control != nullptr, "apply_texts", binding.object);
     if (control == nullptr) continue;
     const QString text = qs(texts[binding.index]);

@@ -17,9 +17,7 @@ namespace tessary {
 class TextTable;
 
 // Core texts are UTF-8 std::strings; widgets hold QStrings.
-inline QString qs(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
+inline QString qs(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 inline std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 // Where a window's text from the text table goes: the caption (window title,

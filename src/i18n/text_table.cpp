@@ -76,8 +76,7 @@ std::optional<std::string_view> entry_text(std::string_view text) {
   return text;
 }
 
-std::filesystem::path language_file_path(const std::filesystem::path& language_dir,
-                                         std::string_view language) {
+std::filesystem::path language_file_path(const std::filesystem::path& language_dir, std::string_view language) {
   return language_dir / utf8_path(std::string(language) + std::string(kLanguageExtension));
 }
 
@@ -140,8 +139,7 @@ bool TextTable::load_language_file(const std::filesystem::path& path) {
   return true;
 }
 
-std::string TextTable::select_language(const std::filesystem::path& language_dir,
-                                       std::string_view language) {
+std::string TextTable::select_language(const std::filesystem::path& language_dir, std::string_view language) {
   fill_english();
   // The name comes from the settings file: it may only name a file in the language folder.
   if (is_single_path_element(language)) {

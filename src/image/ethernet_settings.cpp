@@ -9,8 +9,7 @@
 namespace tessary::image {
 namespace {
 
-constexpr std::array<std::uint32_t, 8> kBitRates = {20000,  50000,  100000, 125000,
-                                                    250000, 500000, 800000, 1000000};
+constexpr std::array<std::uint32_t, 8> kBitRates = {20000, 50000, 100000, 125000, 250000, 500000, 800000, 1000000};
 constexpr std::uint32_t kImageDeviceAddress = 0x55000;
 // File offsets of the nine tables, in the order their addresses are recorded.
 constexpr std::array<std::uint32_t, 9> kTableOffsets = {0x00000, 0x01000, 0x02000, 0x0A000, 0x12000,
@@ -19,9 +18,8 @@ constexpr std::array<std::uint32_t, 9> kTableOffsets = {0x00000, 0x01000, 0x0200
 }  // namespace
 
 std::uint32_t bit_rate(std::int32_t index) {
-  return index >= 0 && index < static_cast<std::int32_t>(kBitRates.size())
-             ? kBitRates[static_cast<std::size_t>(index)]
-             : 250000;
+  return index >= 0 && index < static_cast<std::int32_t>(kBitRates.size()) ? kBitRates[static_cast<std::size_t>(index)]
+                                                                           : 250000;
 }
 
 void store_count(SettingsRecord& record, std::size_t offset, std::size_t count) {

@@ -104,8 +104,7 @@ FrameTable read_receive_frames(const TableDocument& rows, std::int32_t data_time
   return {std::move(map), table.count()};
 }
 
-FrameTable read_transmit_frames(const TableDocument& rows, std::vector<std::uint8_t>& image,
-                                SettingsRecord& settings) {
+FrameTable read_transmit_frames(const TableDocument& rows, std::vector<std::uint8_t>& image, SettingsRecord& settings) {
   const std::string_view file = files::kTransmitFrames;
   check_row_map_capacity(rows, kTransmitFrameTable);
   RowMap map(rows.size(), -1);
@@ -127,8 +126,8 @@ FrameTable read_transmit_frames(const TableDocument& rows, std::vector<std::uint
     if (protocol == "Transport Protocol") flags |= 1u << 4;
     if (protocol == "Fast Packet") flags |= 1u << 5;
 
-    put_u32(record + 0, transmit_identifier(u32(row.value_or("Priority", 0)), pgn_key(row),
-                                            u32(row.value_or("ID_DEV", 0))));
+    put_u32(record + 0,
+            transmit_identifier(u32(row.value_or("Priority", 0)), pgn_key(row), u32(row.value_or("ID_DEV", 0))));
     put_u32(record + 4, on_timer ? u32(row.value_or("OnTimer_Time", 0)) : 0);
     put_u16(record + 8, byte_count);
     put_u16(record + 10, 1);

@@ -34,9 +34,15 @@ bool describe_serial(const Bytes& b, std::ostringstream& out, std::vector<std::s
   for (int i = 1; i < 9; ++i) {
     if (header[i] < header[i - 1] || header[i] > b.size()) return false;
   }
-  const char* names[9] = {"receive frames", "transmit frame identifiers", "server SDO read objects",
-                          "server SDO write objects", "receive PDOs", "transmit PDOs",
-                          "settings block", "delete bitmap", "receive key list"};
+  const char* names[9] = {"receive frames",
+                          "transmit frame identifiers",
+                          "server SDO read objects",
+                          "server SDO write objects",
+                          "receive PDOs",
+                          "transmit PDOs",
+                          "settings block",
+                          "delete bitmap",
+                          "receive key list"};
   out << "Serial device image (bank.bin), " << b.size() << " bytes\n\nHeader:\n";
   for (int i = 0; i < 9; ++i) out << "  " << names[i] << " at " << header[i] << "\n";
 
@@ -74,12 +80,11 @@ bool describe_serial(const Bytes& b, std::ostringstream& out, std::vector<std::s
         << u8(b, at + 7) << " " << u8(b, at + 8) << ", send on write " << u8(b, at + 9);
   });
   section(4, 4, "Receive PDOs", [&](std::size_t at) {
-    out << "COB-ID " << hex(u16(b, at), 3) << ", dimension " << u8(b, at + 2) << ", transmit frame "
-        << u8(b, at + 3);
+    out << "COB-ID " << hex(u16(b, at), 3) << ", dimension " << u8(b, at + 2) << ", transmit frame " << u8(b, at + 3);
   });
   section(5, 6, "Transmit PDOs", [&](std::size_t at) {
-    out << "COB-ID " << hex(u16(b, at), 3) << ", dimension " << u8(b, at + 2) << ", receive frame "
-        << u8(b, at + 3) << ", start " << u16(b, at + 4) + 1;
+    out << "COB-ID " << hex(u16(b, at), 3) << ", dimension " << u8(b, at + 2) << ", receive frame " << u8(b, at + 3)
+        << ", start " << u16(b, at + 4) + 1;
   });
   const std::size_t settings = header[6];
   if (section_size(6) == image::kSerialSettingsSize) {
@@ -87,12 +92,12 @@ bool describe_serial(const Bytes& b, std::ostringstream& out, std::vector<std::s
     out << "\nSettings:\n"
         << "  NMEA 2000 bit rate index " << u8(b, s) - 1 << ", CANopen node ID " << u8(b, s + 2)
         << ", CANopen bit rate index " << u8(b, s + 3) << "\n"
-        << "  set operational " << u8(b, s + 4) << ", network start " << u8(b, s + 5) << " after "
-        << u8(b, s + 6) << " s, data timeout " << u8(b, s + 7) << " s, peer to peer " << u8(b, s + 8) << "\n"
+        << "  set operational " << u8(b, s + 4) << ", network start " << u8(b, s + 5) << " after " << u8(b, s + 6)
+        << " s, data timeout " << u8(b, s + 7) << " s, peer to peer " << u8(b, s + 8) << "\n"
         << "  TPDO mode " << u8(b, s + 9) << ", TPDO time " << u16(b, s + 10) << " ms\n"
-        << "  rows: receive " << u16(b, s + 12) << ", transmit " << u16(b, s + 14) << ", SDO read "
-        << u16(b, s + 16) << ", SDO write " << u16(b, s + 18) << ", receive PDO " << u8(b, s + 20)
-        << ", transmit PDO " << u8(b, s + 21) << "\n";
+        << "  rows: receive " << u16(b, s + 12) << ", transmit " << u16(b, s + 14) << ", SDO read " << u16(b, s + 16)
+        << ", SDO write " << u16(b, s + 18) << ", receive PDO " << u8(b, s + 20) << ", transmit PDO " << u8(b, s + 21)
+        << "\n";
   } else {
     out << "\nSettings: none\n";
   }
@@ -110,8 +115,8 @@ bool describe_serial(const Bytes& b, std::ostringstream& out, std::vector<std::s
   // The header ties the sections together; a file that breaks these rules was
   // not written by the image builder.
   if (section_size(6) != 0 && section_size(6) != image::kSerialSettingsSize) {
-    problems.push_back("settings block: " + size_text(static_cast<std::uint32_t>(section_size(6))) + ", neither 0 nor " +
-                       std::to_string(image::kSerialSettingsSize));
+    problems.push_back("settings block: " + size_text(static_cast<std::uint32_t>(section_size(6))) +
+                       ", neither 0 nor " + std::to_string(image::kSerialSettingsSize));
   }
   if (section_size(7) != image::kSerialDeleteBitmapSize) {
     problems.push_back("delete bitmap: " + size_text(static_cast<std::uint32_t>(section_size(7))) + ", not " +
@@ -135,8 +140,8 @@ void describe_ethernet(const Bytes& b, std::ostringstream& out, std::vector<std:
                        std::to_string(sum));
   }
   out << "Ethernet device image (bank_K.bin), " << b.size() << " bytes\n"
-      << "Checksum " << stored << (stored == sum ? " (correct)" : " (WRONG: the bytes sum to " + std::to_string(sum) + ")")
-      << "\n\nSettings:\n"
+      << "Checksum " << stored
+      << (stored == sum ? " (correct)" : " (WRONG: the bytes sum to " + std::to_string(sum) + ")") << "\n\nSettings:\n"
       << "  CANopen " << u32(b, s) << " bit/s, node ID " << u32(b, s + 156) << ", options " << hex(u32(b, s + 160), 2)
       << ", network start delay " << u32(b, s + 164) << " ms, SDO client timeout " << u32(b, s + 168) << "\n"
       << "  NMEA 2000 " << u32(b, s + 4) << " bit/s, device ID " << u32(b, s + 352) << ", peer to peer "
@@ -168,8 +173,8 @@ void describe_ethernet(const Bytes& b, std::ostringstream& out, std::vector<std:
   table(kTransmitFrameTable, kTransmitFrameCount, "Transmit frames", frame);
   auto sdo = [&](std::size_t at) {
     out << "frame record " << u16(b, at) << ", index " << hex(u16(b, at + 2), 4) << " sub " << u8(b, at + 12) << ", "
-        << size_text(u8(b, at + 13)) << ", bytes " << u16(b, at + 4) << " " << u16(b, at + 6) << " "
-        << u16(b, at + 8) << " " << u16(b, at + 10) << ", flags " << u8(b, at + 14);
+        << size_text(u8(b, at + 13)) << ", bytes " << u16(b, at + 4) << " " << u16(b, at + 6) << " " << u16(b, at + 8)
+        << " " << u16(b, at + 10) << ", flags " << u8(b, at + 14);
   };
   table(kSdoReadTable, kSdoReadCount, "Server SDO read objects", sdo);
   table(kSdoWriteTable, kSdoWriteCount, "Server SDO write objects", sdo);

@@ -17,8 +17,8 @@
 #include "image/build_failure.h"
 #include "model/integer_text.h"
 #include "model/table_file.h"
-#include "model/xml_util.h"
 #include "model/text_util.h"
+#include "model/xml_util.h"
 
 namespace tessary::image {
 

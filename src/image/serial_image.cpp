@@ -105,9 +105,8 @@ void write_sdo_read_objects(ByteWriter& out, const TableDocument& rows, const Re
     const std::int32_t dimension = row.strict("Dimension");
     const std::int32_t frame = row.strict("NrPdo");
     if (frame < 1 || static_cast<std::size_t>(frame) > receive.data_offsets.size()) {
-      row.fail("NrPdo", "names receive frame " + std::to_string(frame) + ", but " +
-                            std::string(files::kReceiveFrames) + " has " +
-                            std::to_string(receive.data_offsets.size()) + " rows");
+      row.fail("NrPdo", "names receive frame " + std::to_string(frame) + ", but " + std::string(files::kReceiveFrames) +
+                            " has " + std::to_string(receive.data_offsets.size()) + " rows");
     }
     out.u16(u32(index));
     out.u8(u32(sub_index));

@@ -343,8 +343,8 @@ const FileSystem& real_file_system() {
 WriteResult write_files_atomic(const std::vector<FileToWrite>& files, const FileSystem& file_system) {
   if (files.empty()) return WriteResult{};
   std::vector<PendingFile> pending;
-  std::size_t at = 0;        // the file being written or renamed
-  std::size_t renamed = 0;   // how many files were replaced
+  std::size_t at = 0;       // the file being written or renamed
+  std::size_t renamed = 0;  // how many files were replaced
   // Only a write of several files has partial outcomes worth spelling out.
   auto stop = [&](const std::string& reason) {
     remove_temporaries(file_system, pending);

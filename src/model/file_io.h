@@ -39,8 +39,7 @@ FileRead read_whole_file(const std::filesystem::path& path, std::size_t max_byte
 std::string unreadable_file_message(const std::filesystem::path& path, std::string_view reason);
 
 // The whole file, or nothing when it is missing or unreadable.
-std::optional<std::string> read_file(const std::filesystem::path& path,
-                                     std::size_t max_bytes = kMaxReadBytes);
+std::optional<std::string> read_file(const std::filesystem::path& path, std::size_t max_bytes = kMaxReadBytes);
 
 // Reads a table editor's files for open_files: nothing for a missing file, and
 // an empty text for one that exists but cannot be read (so it counts as unreadable).
@@ -73,7 +72,7 @@ class FileSystem {
     // Takes the permission bits of the file it will replace, when that is a regular file.
     virtual int keep_permissions_of(const std::filesystem::path& replaced) = 0;
     virtual int write(std::string_view bytes) = 0;  // every byte, or the error
-    virtual int sync() = 0;                          // pushes the bytes to the disk
+    virtual int sync() = 0;                         // pushes the bytes to the disk
     virtual int close() = 0;
   };
 

@@ -43,8 +43,7 @@ std::optional<std::int32_t> parse_integer(std::string_view text) {
   const std::uint64_t limit = hex ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
   std::uint64_t magnitude = 0;
   for (; pos < text.size(); ++pos) {
-    const int digit = hex ? hex_digit_value(text[pos])
-                          : (text[pos] >= '0' && text[pos] <= '9' ? text[pos] - '0' : -1);
+    const int digit = hex ? hex_digit_value(text[pos]) : (text[pos] >= '0' && text[pos] <= '9' ? text[pos] - '0' : -1);
     if (digit < 0) return std::nullopt;
     magnitude = magnitude * base + static_cast<std::uint64_t>(digit);
     if (magnitude > limit) return std::nullopt;
@@ -62,9 +61,7 @@ bool integer_within(std::string_view text, std::int32_t low, std::int32_t high) 
   return value && *value >= low && *value <= high;
 }
 
-std::int32_t integer_or(std::string_view text, std::int32_t fallback) {
-  return parse_integer(text).value_or(fallback);
-}
+std::int32_t integer_or(std::string_view text, std::int32_t fallback) { return parse_integer(text).value_or(fallback); }
 
 std::string hex_digits(std::uint32_t value, int digits) {
   static constexpr char kHexDigits[] = "0123456789ABCDEF";

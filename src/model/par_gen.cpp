@@ -32,8 +32,7 @@ constexpr Field text_field(const char* name, std::string GeneralParameters::*mem
 constexpr Field flag_field(const char* name, bool GeneralParameters::*member) {
   return {name, Kind::Flag, nullptr, nullptr, member, nullptr, 0};
 }
-constexpr Field octet_field(const char* name, std::array<std::string, 4> GeneralParameters::*member,
-                            int octet) {
+constexpr Field octet_field(const char* name, std::array<std::string, 4> GeneralParameters::*member, int octet) {
   return {name, Kind::Text, nullptr, nullptr, nullptr, member, octet};
 }
 

@@ -16,27 +16,27 @@ namespace tessary {
 // exactly as typed; list choices are indices; every member starts at the value
 // a missing or unreadable element gives.
 struct GeneralParameters {
-  int device_type = 0;    // Device_Type: 0 serial device, 1 Ethernet device
-  int baud_rate_can = 4;  // BaudRateCAN: index in the bit rate list, 4 = "250K"
-  std::string time_out_data = "0";       // TimeOut_Data, seconds
-  bool peer_to_peer = false;             // Peer_to_Peer
-  std::string nmea2000_device_id = "1";  // NMEA2000_Device_ID
-  std::string id_dev_canopen = "1";      // IDDev_CANopen
-  int baud_canopen = 7;                  // Baud_CANopen: 7 = "1000K"
-  bool set_ope_canopen = false;          // Set_Ope_CANopen
-  bool net_start_canopen = false;        // Net_Start_CANopen
-  std::string delay_canopen = "10";      // Delay_CANopen, seconds
-  bool sdo_client_enable = false;        // SDO_Client_Enable
-  std::string sdo_client_to = "10000";   // SDO_Client_TO, ms
-  int sent_tpdo = 1;                     // Sent_TPDO: 0 "On Timer", 1 "On Change"
-  std::string sent_tpdo_time = "1000";   // Sent_TPDO_Time, ms
-  bool en_node_guard = false;            // EN_NodeGuard
-  bool en_ng_send_state = false;         // EN_NG_Send_State
-  std::string en_ng_send_state_time = "1000";  // EN_NG_Send_State_Time, ms
-  std::array<std::string, 4> eth_ip = {"192", "168", "0", "10"};    // Eth_IP_Address1..4
-  std::array<std::string, 4> eth_sm = {"255", "255", "255", "0"};   // Eth_SM_Address1..4
-  std::array<std::string, 4> eth_gat = {"192", "168", "0", "1"};    // Eth_GAT_Address1..4
-  bool eth_enable_gat = false;           // Eth_Enable_GAT
+  int device_type = 0;                                            // Device_Type: 0 serial device, 1 Ethernet device
+  int baud_rate_can = 4;                                          // BaudRateCAN: index in the bit rate list, 4 = "250K"
+  std::string time_out_data = "0";                                // TimeOut_Data, seconds
+  bool peer_to_peer = false;                                      // Peer_to_Peer
+  std::string nmea2000_device_id = "1";                           // NMEA2000_Device_ID
+  std::string id_dev_canopen = "1";                               // IDDev_CANopen
+  int baud_canopen = 7;                                           // Baud_CANopen: 7 = "1000K"
+  bool set_ope_canopen = false;                                   // Set_Ope_CANopen
+  bool net_start_canopen = false;                                 // Net_Start_CANopen
+  std::string delay_canopen = "10";                               // Delay_CANopen, seconds
+  bool sdo_client_enable = false;                                 // SDO_Client_Enable
+  std::string sdo_client_to = "10000";                            // SDO_Client_TO, ms
+  int sent_tpdo = 1;                                              // Sent_TPDO: 0 "On Timer", 1 "On Change"
+  std::string sent_tpdo_time = "1000";                            // Sent_TPDO_Time, ms
+  bool en_node_guard = false;                                     // EN_NodeGuard
+  bool en_ng_send_state = false;                                  // EN_NG_Send_State
+  std::string en_ng_send_state_time = "1000";                     // EN_NG_Send_State_Time, ms
+  std::array<std::string, 4> eth_ip = {"192", "168", "0", "10"};  // Eth_IP_Address1..4
+  std::array<std::string, 4> eth_sm = {"255", "255", "255", "0"};  // Eth_SM_Address1..4
+  std::array<std::string, 4> eth_gat = {"192", "168", "0", "1"};   // Eth_GAT_Address1..4
+  bool eth_enable_gat = false;                                     // Eth_Enable_GAT
 
   bool operator==(const GeneralParameters&) const = default;
 };

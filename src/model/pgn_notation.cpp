@@ -29,8 +29,7 @@ DataPageAndPgn split_pgn17(std::string_view pgn17_text) {
 
 std::string join_pgn17(bool data_page_set, std::string_view pgn16_text) {
   if (!data_page_set) return std::string(pgn16_text);
-  return format_in_notation(integer_or(pgn16_text, 0) | kDataPageBit, notation_of(pgn16_text),
-                            kPgn17Digits);
+  return format_in_notation(integer_or(pgn16_text, 0) | kDataPageBit, notation_of(pgn16_text), kPgn17Digits);
 }
 
 }  // namespace tessary

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace tessary {
 
 // The notation a user wrote a number in; conversions between the PGN forms

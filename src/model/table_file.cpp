@@ -18,9 +18,7 @@ std::string TableRow::value_or(std::string_view name, std::string_view fallback)
   return value != nullptr ? *value : std::string(fallback);
 }
 
-void TableRow::add(std::string name, std::string value) {
-  attributes_.emplace_back(std::move(name), std::move(value));
-}
+void TableRow::add(std::string name, std::string value) { attributes_.emplace_back(std::move(name), std::move(value)); }
 
 pugi::xml_node find_table_root(const pugi::xml_document& document, std::string_view root_name) {
   if (root_name.empty()) return document.first_child();
@@ -37,7 +35,8 @@ TableParse parse_table_explained(std::string_view bytes, std::string_view root_n
   const pugi::xml_parse_result result =
       document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
   if (!result) {
-    return {Fault::NotWellFormed, {},
+    return {Fault::NotWellFormed,
+            {},
             std::string("not well-formed XML (") + result.description() + " at byte " + std::to_string(result.offset) +
                 ")"};
   }
@@ -74,8 +73,7 @@ std::string damaged_table_message(std::string_view file) {
   return std::string(file) + " " + std::string(kDamagedTableReason);
 }
 
-std::optional<TableRows> read_table_file(const std::filesystem::path& path,
-                                         std::string_view root_name) {
+std::optional<TableRows> read_table_file(const std::filesystem::path& path, std::string_view root_name) {
   const std::optional<std::string> bytes = read_file(path);
   if (!bytes) return std::nullopt;
   return parse_table(*bytes, root_name);
@@ -93,8 +91,7 @@ std::string serialize_table(std::string_view root_name, const TableRows& rows) {
   return serialize_xml(document);
 }
 
-WriteResult write_table_file(const std::filesystem::path& path, std::string_view root_name,
-                             const TableRows& rows) {
+WriteResult write_table_file(const std::filesystem::path& path, std::string_view root_name, const TableRows& rows) {
   return write_file_atomic(path, serialize_table(root_name, rows));
 }
 

@@ -17,8 +17,7 @@ namespace tessary {
 class TableRow {
  public:
   TableRow() = default;
-  TableRow(std::initializer_list<std::pair<std::string, std::string>> attributes)
-      : attributes_(attributes) {}
+  TableRow(std::initializer_list<std::pair<std::string, std::string>> attributes) : attributes_(attributes) {}
 
   // nullptr when the attribute is missing.
   const std::string* find(std::string_view name) const;
@@ -74,12 +73,10 @@ TableParse parse_table_explained(std::string_view bytes, std::string_view root_n
 // Every child element of the root is one row. Nothing when the bytes are not
 // well-formed XML or the root is not there: the caller treats it as a missing file.
 std::optional<TableRows> parse_table(std::string_view bytes, std::string_view root_name = {});
-std::optional<TableRows> read_table_file(const std::filesystem::path& path,
-                                         std::string_view root_name = {});
+std::optional<TableRows> read_table_file(const std::filesystem::path& path, std::string_view root_name = {});
 
 // The root element holding one "row" element per row, then the version comment.
 std::string serialize_table(std::string_view root_name, const TableRows& rows);
-WriteResult write_table_file(const std::filesystem::path& path, std::string_view root_name,
-                             const TableRows& rows);
+WriteResult write_table_file(const std::filesystem::path& path, std::string_view root_name, const TableRows& rows);
 
 }  // namespace tessary

@@ -7,13 +7,9 @@ namespace tessary {
 
 namespace {
 
-bool is_blank_or_control(char c) {
-  return static_cast<unsigned char>(c) <= 0x20;
-}
+bool is_blank_or_control(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
-char upper_ascii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 

@@ -9,9 +9,7 @@ namespace {
 // Collects the serialized document in memory so it can be written atomically.
 class StringWriter final : public pugi::xml_writer {
  public:
-  void write(const void* data, std::size_t size) override {
-    text.append(static_cast<const char*>(data), size);
-  }
+  void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
   std::string text;
 };
 
@@ -38,8 +36,7 @@ bool load_xml_file(pugi::xml_document& document, const std::filesystem::path& pa
 
 std::string serialize_xml(const pugi::xml_document& document) {
   StringWriter writer;
-  document.save(writer, PUGIXML_TEXT(""), pugi::format_raw | pugi::format_no_declaration,
-                pugi::encoding_utf8);
+  document.save(writer, PUGIXML_TEXT(""), pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
   return std::move(writer.text);
 }
 

@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "model/product.h"
 #include "i18n/qt_text.h"
 #include "i18n/text_table.h"
 #include "model/file_io.h"
+#include "model/product.h"
 
 namespace tessary {
 
@@ -94,7 +94,8 @@ TFAbout::TFAbout(const TextTable& texts, std::filesystem::path program_dir, QWid
   const char* values[] = {"Label9", "Label10", "Label12", "Label7", "L_Workspace"};
   for (int row = 0; row < 5; ++row) add(values[row], value_left_, kFirstRowTop + row * kRowHeight);
 
-  QLabel* label4 = add("Label4", 32, kFirstRowTop + 5 * kRowHeight + 6, QString::fromLatin1(product::kVendorWebAddress));
+  QLabel* label4 =
+      add("Label4", 32, kFirstRowTop + 5 * kRowHeight + 6, QString::fromLatin1(product::kVendorWebAddress));
   QFont underlined = label4->font();
   underlined.setUnderline(true);
   label4->setFont(underlined);
@@ -144,8 +145,6 @@ bool TFAbout::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TFAbout::Label4Click() {
-  QDesktopServices::openUrl(QUrl(QString::fromLatin1(product::kVendorHomePage)));
-}
+void TFAbout::Label4Click() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(product::kVendorHomePage))); }
 
 }  // namespace tessary

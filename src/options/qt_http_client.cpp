@@ -19,8 +19,7 @@ struct BusyFlag {
 
 }  // namespace
 
-std::string QtHttpClient::get(const std::string& url, std::chrono::milliseconds timeout,
-                              std::size_t max_bytes) {
+std::string QtHttpClient::get(const std::string& url, std::chrono::milliseconds timeout, std::size_t max_bytes) {
   if (busy_) return {};
   BusyFlag busy(busy_);
 
@@ -60,8 +59,8 @@ std::string QtHttpClient::get(const std::string& url, std::chrono::milliseconds 
 
   if (!too_large && !timed_out && reply->isOpen()) body += reply->readAll();
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const bool ok = reply->error() == QNetworkReply::NoError && !too_large && !timed_out &&
-                  status >= 200 && status < 300 && static_cast<std::size_t>(body.size()) <= max_bytes;
+  const bool ok = reply->error() == QNetworkReply::NoError && !too_large && !timed_out && status >= 200 &&
+                  status < 300 && static_cast<std::size_t>(body.size()) <= max_bytes;
   return ok ? body.toStdString() : std::string();
 }
 

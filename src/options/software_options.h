@@ -46,15 +46,13 @@ LanguagePage language_page(const std::vector<std::string>& files, int page);
 int turn_page(int page, int pages, bool forward);
 
 // The flag of a language: <name>.bmp, else DefaultFlag.bmp, else none.
-std::optional<std::filesystem::path> flag_picture(const std::filesystem::path& language_dir,
-                                                  const std::string& name);
+std::optional<std::filesystem::path> flag_picture(const std::filesystem::path& language_dir, const std::string& name);
 
 // "Page 1 / 3", and the selected-language caption, from the text table.
 std::string page_caption(const TextTable& texts, int page, int pages);
 std::string selected_language_caption(const TextTable& texts, const std::string& language);
 // "Do you want to change the Language from English to Italiano?"
-std::string change_language_question(const TextTable& texts, const std::string& from,
-                                     const std::string& to);
+std::string change_language_question(const TextTable& texts, const std::string& from, const std::string& to);
 
 // The enabling rule of the connection options: the check-at-start box only with
 // the internet allowed, the check button only when that box is enabled and checked.

@@ -8,13 +8,13 @@
 #include <QShowEvent>
 #include <QTabWidget>
 
-#include "model/messages.h"
 #include "i18n/qt_text.h"
 #include "i18n/text_table.h"
-#include "workspace/settings.h"
 #include "model/file_io.h"
+#include "model/messages.h"
 #include "options/software_options.h"
 #include "options/version_check.h"
+#include "workspace/settings.h"
 
 namespace tessary {
 
@@ -37,8 +37,8 @@ constexpr Slot kSlots[6] = {
 }  // namespace
 
 TFSoftOptions::TFSoftOptions(TextTable& texts, ProgramSettings& settings, std::filesystem::path language_dir,
-                             Messages& messages, options::HttpClient& http,
-                             std::string update_site, std::function<void()> change_language, QWidget* parent)
+                             Messages& messages, options::HttpClient& http, std::string update_site,
+                             std::function<void()> change_language, QWidget* parent)
     : QDialog(parent),
       texts_(texts),
       settings_(settings),
@@ -254,8 +254,7 @@ bool TFSoftOptions::Check_Version() { return options::Check_Version(http_, updat
 
 void TFSoftOptions::Btn_Check_UpdateClick() {
   if (Check_Version()) {
-    ll_check_update_->setText(link_markup(options::download_page_url(update_site_),
-                                          texts_[options::kTextNewVersion]));
+    ll_check_update_->setText(link_markup(options::download_page_url(update_site_), texts_[options::kTextNewVersion]));
   } else {
     ll_check_update_->setText(qs(texts_[options::kTextNoUpdate]).toHtmlEscaped());
   }

@@ -33,8 +33,9 @@ class TFSoftOptions : public QDialog {
   // update_site is where the version check asks.
   // The texts are reloaded while a language is previewed; the settings change
   // only through OK.
-  TFSoftOptions(TextTable& texts, ProgramSettings& settings, std::filesystem::path language_dir, Messages& messages, options::HttpClient& http, std::string update_site,
-                std::function<void()> change_language, QWidget* parent = nullptr);
+  TFSoftOptions(TextTable& texts, ProgramSettings& settings, std::filesystem::path language_dir, Messages& messages,
+                options::HttpClient& http, std::string update_site, std::function<void()> change_language,
+                QWidget* parent = nullptr);
 
   void Set_Lang();
   // True when the maker's site reports a newer version.

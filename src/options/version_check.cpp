@@ -9,9 +9,8 @@
 namespace tessary::options {
 
 std::string update_site(const char* override_url) {
-  std::string site = (override_url != nullptr && *override_url != '\0')
-                         ? std::string(override_url)
-                         : std::string(kDefaultUpdateSite);
+  std::string site =
+      (override_url != nullptr && *override_url != '\0') ? std::string(override_url) : std::string(kDefaultUpdateSite);
   while (!site.empty() && site.back() == '/') site.pop_back();
   return site;
 }

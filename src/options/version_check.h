@@ -13,8 +13,7 @@ namespace tessary::options {
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
-  virtual std::string get(const std::string& url, std::chrono::milliseconds timeout,
-                          std::size_t max_bytes) = 0;
+  virtual std::string get(const std::string& url, std::chrono::milliseconds timeout, std::size_t max_bytes) = 0;
 };
 
 // The windows do not respond while the query runs, so it may take this long at most.
@@ -29,8 +28,8 @@ inline constexpr std::string_view kDefaultUpdateSite = "https://tessary.example"
 // The site to ask: the override when it is set and not empty, without a final "/".
 std::string update_site(const char* override_url);
 
-std::string version_query_url(std::string_view site);   // .../GetversionSW.asp?nomesw=XS73958
-std::string download_page_url(std::string_view site);   // .../download.asp#XH73958
+std::string version_query_url(std::string_view site);  // .../GetversionSW.asp?nomesw=XS73958
+std::string download_page_url(std::string_view site);  // .../download.asp#XH73958
 
 // A version text as an integer: the part after the first blank, trimmed; its
 // characters 1, 3, 4 and 5 (the point is skipped). -1 when it is shorter than
@@ -42,7 +41,6 @@ int Conv_Version(std::string_view text);
 bool is_newer_version(std::string_view answer, std::string_view own_version);
 
 // Asks the site and compares; failures count as no newer version.
-bool Check_Version(HttpClient& http, std::string_view site,
-                   std::chrono::milliseconds timeout = kVersionQueryTimeout);
+bool Check_Version(HttpClient& http, std::string_view site, std::chrono::milliseconds timeout = kVersionQueryTimeout);
 
 }  // namespace tessary::options

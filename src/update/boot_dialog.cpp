@@ -12,15 +12,15 @@
 #include <QStyle>
 #include <QTableWidget>
 
-#include "model/messages.h"
+#include "editors/ipv4_edit.h"
 #include "i18n/qt_text.h"
 #include "i18n/text_table.h"
-#include "workspace/settings.h"
-#include "workspace/workspace.h"
-#include "editors/ipv4_edit.h"
 #include "model/device_type.h"
 #include "model/file_io.h"
+#include "model/messages.h"
 #include "update/update_plan.h"
+#include "workspace/settings.h"
+#include "workspace/workspace.h"
 
 namespace tessary {
 
@@ -167,8 +167,8 @@ void TFBoot::Set_Lang() {
   acg_list_devices_->setHorizontalHeaderLabels(
       {qs(texts[kTextBootIpAddressHeader]), qs(texts[kTextBootMacAddressHeader])});
   cb_update_options_->clear();
-  cb_update_options_->addItems({qs(texts[kTextBootFirmwareAndConfiguration]), qs(texts[kTextBootFirmware]),
-                                qs(texts[kTextBootConfiguration])});
+  cb_update_options_->addItems(
+      {qs(texts[kTextBootFirmwareAndConfiguration]), qs(texts[kTextBootFirmware]), qs(texts[kTextBootConfiguration])});
   cb_update_options_->setCurrentIndex(0);
 }
 

@@ -60,8 +60,7 @@ PingOutcome Send_Ping(EchoClient& client, const std::string& host, const EchoIdl
   return outcome;
 }
 
-EchoResult FallbackEchoClient::echo(const std::string& host, std::chrono::milliseconds timeout,
-                                    const EchoIdle& idle) {
+EchoResult FallbackEchoClient::echo(const std::string& host, std::chrono::milliseconds timeout, const EchoIdle& idle) {
   std::string reasons;
   for (const std::unique_ptr<EchoClient>& way : ways_) {
     EchoResult result = way->echo(host, timeout, idle);
@@ -224,8 +223,8 @@ EchoResult IcmpSocketEchoClient::echo(const std::string& host, std::chrono::mill
   // From the numbers as read, not the text: "127.0.0.01" is 127.0.0.1.
   sockaddr_in target{};
   target.sin_family = AF_INET;
-  target.sin_addr.s_addr = htonl(static_cast<std::uint32_t>((*address)[0]) << 24 | (*address)[1] << 16 |
-                                 (*address)[2] << 8 | (*address)[3]);
+  target.sin_addr.s_addr =
+      htonl(static_cast<std::uint32_t>((*address)[0]) << 24 | (*address)[1] << 16 | (*address)[2] << 8 | (*address)[3]);
 
   const bool raw = kind_ == Kind::Raw;
   Descriptor socket;
@@ -267,8 +266,8 @@ EchoResult IcmpSocketEchoClient::echo(const std::string& host, std::chrono::mill
     }
     sockaddr_in from{};
     socklen_t from_size = sizeof from;
-    const ssize_t got = ::recvfrom(socket.fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from),
-                                   &from_size);
+    const ssize_t got =
+        ::recvfrom(socket.fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), &from_size);
     if (got < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return failure(EchoResult::Status::Failed, "reading the echo");
@@ -333,8 +332,8 @@ EchoResult SystemPingEchoClient::echo(const std::string& host, std::chrono::mill
 
   // It waits one second for the reply; a program that hangs beyond that is
   // given up.
-  const auto deadline = std::chrono::steady_clock::now() + std::max<std::chrono::milliseconds>(timeout, std::chrono::seconds(1)) +
-                        std::chrono::seconds(2);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::max<std::chrono::milliseconds>(timeout, std::chrono::seconds(1)) + std::chrono::seconds(2);
   const auto stop = [&](EchoResult result) {
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);

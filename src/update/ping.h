@@ -116,8 +116,9 @@ using PingClock = std::function<std::chrono::steady_clock::time_point()>;
 // Sends echo requests to host until two are answered or more than 5 s have
 // passed since the start. An error on the way (an unusable host, no ICMP, no
 // network) or a stop asked by idle ends it at once, unreachable.
-PingOutcome Send_Ping(EchoClient& client, const std::string& host, const EchoIdle& idle,
-                      const PingClock& now = [] { return std::chrono::steady_clock::now(); });
+PingOutcome Send_Ping(
+    EchoClient& client, const std::string& host, const EchoIdle& idle,
+    const PingClock& now = [] { return std::chrono::steady_clock::now(); });
 
 inline constexpr std::chrono::milliseconds kPingTotalTime{5000};
 inline constexpr int kPingAnswersNeeded = 2;

@@ -105,8 +105,8 @@ UpdaterCall serial_update_call(std::string_view port_device_name, int entry, boo
                    folders.master_dir + sep + kSerialFirmwareImage, folders.conf_dir + sep + "bin" + sep);
 }
 
-UpdaterCall ethernet_update_call(std::string_view address, int entry, bool read_back,
-                                 const UpdateFolders& folders, const Platform& platform) {
+UpdaterCall ethernet_update_call(std::string_view address, int entry, bool read_back, const UpdateFolders& folders,
+                                 const Platform& platform) {
   const std::string sep(1, platform.separator);
   std::vector<std::string> leading{std::string(address), kTcpUpdaterPort};
   for (std::string& code : option_arguments(entry, read_back)) leading.push_back(std::move(code));

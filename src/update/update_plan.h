@@ -74,8 +74,8 @@ UpdaterCall serial_update_call(std::string_view port_device_name, int entry, boo
 // Ethernet device: the address, "2007", the four option codes, the firmware
 // image and bank_K.bin. In the command-line text the two paths are in double
 // quotes.
-UpdaterCall ethernet_update_call(std::string_view address, int entry, bool read_back,
-                                 const UpdateFolders& folders, const Platform& platform);
+UpdaterCall ethernet_update_call(std::string_view address, int entry, bool read_back, const UpdateFolders& folders,
+                                 const Platform& platform);
 
 // The required files of a call that are not there, in the call's order.
 std::vector<std::string> missing_files(const UpdaterCall& call);

@@ -47,8 +47,7 @@ std::vector<std::string> list_configurations(const std::filesystem::path& projec
   std::vector<std::string> names;
   std::error_code error;
   // The non-throwing increment: a folder that vanishes while listed ends the list.
-  for (std::filesystem::directory_iterator it(projects_dir, error), end; !error && it != end;
-       it.increment(error)) {
+  for (std::filesystem::directory_iterator it(projects_dir, error), end; !error && it != end; it.increment(error)) {
     std::error_code ignored;
     if (it->is_directory(ignored)) names.push_back(path_utf8(it->path().filename()));
   }

@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "model/messages.h"
 #include "i18n/qt_text.h"
 #include "i18n/text_table.h"
+#include "model/messages.h"
 #include "workspace/configurations.h"
 #include "workspace/workspace.h"
 

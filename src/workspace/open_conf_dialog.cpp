@@ -66,8 +66,7 @@ void TFOpenConf::resizeEvent(QResizeEvent* event) {
   // The list follows the window's size; the buttons stay centred at the bottom.
   const int w = width();
   const int h = height();
-  list_box1_->setGeometry(kListLeft, kListTop, w - 2 * kListLeft,
-                          h - kListTop - kButtonPanelHeight - 8);
+  list_box1_->setGeometry(kListLeft, kListTop, w - 2 * kListLeft, h - kListTop - kButtonPanelHeight - 8);
   p_button_->setGeometry(0, h - kButtonPanelHeight, w, kButtonPanelHeight);
   btn_ok_->setGeometry(w / 2 - 116, 6, 110, 28);
   btn_cancel_->setGeometry(w / 2 + 6, 6, 110, 28);

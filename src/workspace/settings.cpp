@@ -7,15 +7,13 @@ namespace tessary {
 namespace {
 
 // The value element under its group, or nothing when either is missing.
-std::optional<std::string> value_text(const pugi::xml_node& root, const char* group,
-                                      const char* value) {
+std::optional<std::string> value_text(const pugi::xml_node& root, const char* group, const char* value) {
   const pugi::xml_node element = root.child(group).child(value);
   if (!element) return std::nullopt;
   return std::string(element.child_value());
 }
 
-void read_string(const pugi::xml_node& root, const char* group, const char* value,
-                 std::string& target) {
+void read_string(const pugi::xml_node& root, const char* group, const char* value, std::string& target) {
   if (auto text = value_text(root, group, value)) target = *text;
 }
 

@@ -19,13 +19,13 @@ struct TableOptions {
 };
 
 struct ProgramSettings {
-  std::string projectname;                // configuration open at the last close
+  std::string projectname;                  // configuration open at the last close
   std::string ipaddress = "192.168.2.205";  // last address of an Ethernet update
-  int updateoption = 0;                   // 0 firmware and configuration, 1 firmware, 2 configuration
-  bool readback = true;                   // the update's Read Back option
-  std::string language = "English";       // language file name without ".lng"
+  int updateoption = 0;                     // 0 firmware and configuration, 1 firmware, 2 configuration
+  bool readback = true;                     // the update's Read Back option
+  std::string language = "English";         // language file name without ".lng"
   bool enable_internet = false;
-  bool enable_update = false;             // check for a new version at start
+  bool enable_update = false;  // check for a new version at start
   TableOptions table_options;
 
   bool operator==(const ProgramSettings&) const = default;

@@ -13,9 +13,7 @@
 
 namespace tessary {
 
-Workspace::Workspace(std::filesystem::path program_dir) : program_dir_(std::move(program_dir)) {
-  set_files();
-}
+Workspace::Workspace(std::filesystem::path program_dir) : program_dir_(std::move(program_dir)) { set_files(); }
 
 std::filesystem::path Workspace::resolve_program_dir(const std::filesystem::path& executable_dir,
                                                      const char* tessary_home, const WritableProbe& writable,
@@ -97,7 +95,8 @@ std::optional<FolderProblem> Workspace::create_folders() const {
     if (problem) continue;
     problem = missing_folder(folder, made);
     if (!problem && folder == projects_dir()) {
-      if (std::string reason = folder_write_problem(folder); !reason.empty()) problem = FolderProblem{folder, std::move(reason)};
+      if (std::string reason = folder_write_problem(folder); !reason.empty())
+        problem = FolderProblem{folder, std::move(reason)};
     }
   }
   return problem;
@@ -122,11 +121,10 @@ void Workspace::set_files() {
   }
   auto in_conf = [this](std::string_view file) { return conf_dir_ / std::string(file); };
   files_ = ConfigurationFiles{
-      in_conf(files::kParGen),        in_conf(files::kReceiveFrames),
-      in_conf(files::kTransmitFrames), in_conf(files::kServerSdoRead),
-      in_conf(files::kServerSdoWrite), in_conf(files::kTransmitPdos),
-      in_conf(files::kReceivePdos),    in_conf(files::kSdoClient),
-      in_conf(files::kNodeGuard),      in_conf(files::kNodeGuardFrames),
+      in_conf(files::kParGen),          in_conf(files::kReceiveFrames),  in_conf(files::kTransmitFrames),
+      in_conf(files::kServerSdoRead),   in_conf(files::kServerSdoWrite), in_conf(files::kTransmitPdos),
+      in_conf(files::kReceivePdos),     in_conf(files::kSdoClient),      in_conf(files::kNodeGuard),
+      in_conf(files::kNodeGuardFrames),
   };
 }
 

@@ -58,15 +58,17 @@ QString clipping(QWidget* widget) {
   if (auto* label = qobject_cast<QLabel*>(widget)) {
     const QString text = seen_text(label->text(), label->textFormat());
     if (text.trimmed().isEmpty()) return {};
-    const QRect room = label->contentsRect().marginsRemoved(QMargins(label->margin(), label->margin(),
-                                                                     label->margin(), label->margin()));
+    const QRect room = label->contentsRect().marginsRemoved(
+        QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
     if (label->wordWrap()) {
       if (label->heightForWidth(label->width()) > label->height()) return QStringLiteral("wrapped text too high");
       return {};
     }
     const QSize needed = text_size(label, text);
-    if (needed.width() > room.width()) return QStringLiteral("needs %1 px, has %2").arg(needed.width()).arg(room.width());
-    if (needed.height() > room.height() + 2) return QStringLiteral("needs %1 px high, has %2").arg(needed.height()).arg(room.height());
+    if (needed.width() > room.width())
+      return QStringLiteral("needs %1 px, has %2").arg(needed.width()).arg(room.width());
+    if (needed.height() > room.height() + 2)
+      return QStringLiteral("needs %1 px high, has %2").arg(needed.height()).arg(room.height());
     return {};
   }
   auto* button = qobject_cast<QAbstractButton*>(widget);
@@ -141,7 +143,8 @@ QStringList clipped_headers(QWidget* window) {
     for (int column = 0; column < header->count(); ++column) {
       if (header->isSectionHidden(column)) continue;
       const QString text = grid->model()->headerData(column, Qt::Horizontal).toString();
-      const int needed = header->fontMetrics().horizontalAdvance(text) + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+      const int needed = header->fontMetrics().horizontalAdvance(text) +
+                         2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
       if (needed > header->sectionSize(column)) {
         found << QStringLiteral("%1: %2 column %3 \"%4\" needs %5 px, has %6")
                      .arg(window->objectName(), grid->objectName())
@@ -154,7 +157,6 @@ QStringList clipped_headers(QWidget* window) {
   }
   return found;
 }
-
 
 // Shows window as the program does (its show handler runs) without a modal loop.
 QStringList clipped_in(QWidget* window, const QString& tag) {
@@ -183,8 +185,9 @@ class CaptionFitWidgetTests : public QObject {
   void everyWindowShowsItsWholeCaptions_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<int>("first_device_type");
-    for (const Case& c : {Case{"English, serial first", "English", 0}, Case{"English, Ethernet first", "English", 1},
-                          Case{"Italian, serial first", "Italiano", 0}, Case{"Italian, Ethernet first", "Italiano", 1}}) {
+    for (const Case& c :
+         {Case{"English, serial first", "English", 0}, Case{"English, Ethernet first", "English", 1},
+          Case{"Italian, serial first", "Italiano", 0}, Case{"Italian, Ethernet first", "Italiano", 1}}) {
       QTest::newRow(c.tag) << QString::fromLatin1(c.language) << c.first_device_type;
     }
   }
@@ -204,8 +207,8 @@ class CaptionFitWidgetTests : public QObject {
 
     QStringList clipped;
     for (const int device_type : {first_device_type, 1 - first_device_type}) {
-      write_file(run.state.workspace.files().par_gen, "<GeneralParameter><Device_Type>" + std::to_string(device_type) +
-                                    "</Device_Type></GeneralParameter>");
+      write_file(run.state.workspace.files().par_gen,
+                 "<GeneralParameter><Device_Type>" + std::to_string(device_type) + "</Device_Type></GeneralParameter>");
       const QString tag = language + QString::fromLatin1(device_type == 1 ? "-ethernet" : "-serial");
       // Showing the main window again reads the device kind as closing Set Communication does.
       run.window.hide();
@@ -233,9 +236,11 @@ class CaptionFitWidgetTests : public QObject {
     auto* about = run.window.findChild<tessary::TFAbout*>();
     about->show();
     QApplication::processEvents();
-    const std::pair<const char*, const char*> rows[] = {
-        {"Label6", "Label9"}, {"Label3", "Label10"}, {"Label8", "Label12"}, {"Label5", "Label7"},
-        {"L_Workspace_Caption", "L_Workspace"}};
+    const std::pair<const char*, const char*> rows[] = {{"Label6", "Label9"},
+                                                        {"Label3", "Label10"},
+                                                        {"Label8", "Label12"},
+                                                        {"Label5", "Label7"},
+                                                        {"L_Workspace_Caption", "L_Workspace"}};
     const int blank = about->fontMetrics().horizontalAdvance(QLatin1Char(' '));
     for (const auto& [caption_name, value_name] : rows) {
       const QLabel* caption = find_child<QLabel>(about, caption_name);

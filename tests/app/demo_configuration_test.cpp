@@ -6,7 +6,6 @@
 
 #include <sstream>
 
-#include "model/messages.h"
 #include "cli/check_command.h"
 #include "cli/commands.h"
 #include "editors/receive_frames.h"
@@ -17,6 +16,7 @@
 #include "i18n/text_table.h"
 #include "model/configuration_files.h"
 #include "model/file_io.h"
+#include "model/messages.h"
 #include "model/par_gen.h"
 #include "support/temp_dir.h"
 
@@ -144,12 +144,12 @@ TEST(DemoConfiguration, WritesTheEdsWithItsPdoMappingAndSdoObjects) {
   const std::string text = read_file(eds).value_or(std::string());
   ASSERT_FALSE(text.empty());
   for (const char* expected : {
-           "[1400sub1]", "DefaultValue=0x00000205",    // the receive PDO of the engine frame
-           "[1600sub6]", "DefaultValue=0x70000608",    // its sixth byte
-           "[1800sub1]", "DefaultValue=0x40000185",    // the position PDO
-           "[1A00sub8]", "DefaultValue=0x70500808",    // its eighth byte
-           "[1A04]",                                   // the depth PDO, the fifth
-           "[2100sub2]", "[2104sub1]", "[2200sub2]",   // server SDO objects
+           "[1400sub1]", "DefaultValue=0x00000205",   // the receive PDO of the engine frame
+           "[1600sub6]", "DefaultValue=0x70000608",   // its sixth byte
+           "[1800sub1]", "DefaultValue=0x40000185",   // the position PDO
+           "[1A00sub8]", "DefaultValue=0x70500808",   // its eighth byte
+           "[1A04]",                                  // the depth PDO, the fifth
+           "[2100sub2]", "[2104sub1]", "[2200sub2]",  // server SDO objects
        }) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
   }

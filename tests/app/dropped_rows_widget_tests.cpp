@@ -123,8 +123,9 @@ class DroppedRowsWidgetTests : public QObject {
     TempDir dir;
     ConfigurationRun run(dir.path());
     const fs::path file = run.state.workspace.files().receive_frames;
-    write_file(file, "<Receive_Frames><row New_PGN=\"0x1F801\" ID_DEV=\"1\" TimeOut=\"0\"/>"
-                     "<row New_PGN=\"0x1F802\" ID_DEV=\"300\" TimeOut=\"0\"/></Receive_Frames>");
+    write_file(file,
+               "<Receive_Frames><row New_PGN=\"0x1F801\" ID_DEV=\"1\" TimeOut=\"0\"/>"
+               "<row New_PGN=\"0x1F802\" ID_DEV=\"300\" TimeOut=\"0\"/></Receive_Frames>");
     auto* dialog = find_child<QDialog>(&run.window, "FReceiveNMEA2000");
     dialog->show();
     auto* grid = find_child<TableGrid>(dialog, "ACG_Receive");
@@ -160,8 +161,9 @@ class DroppedRowsWidgetTests : public QObject {
     ConfigurationRun run(dir.path());
     const ConfigurationFiles& files = run.state.workspace.files();
     write_file(files.par_gen, "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
-    write_file(files.receive_frames, "<Receive_Frames><row New_PGN=\"0x1F801\" FastPacket=\"Y\" NByte=\"20\"/>"
-                                     "<row New_PGN=\"0x1F802\"/></Receive_Frames>");
+    write_file(files.receive_frames,
+               "<Receive_Frames><row New_PGN=\"0x1F801\" FastPacket=\"Y\" NByte=\"20\"/>"
+               "<row New_PGN=\"0x1F802\"/></Receive_Frames>");
     write_file(files.server_sdo_read,
                "<RInfoCob><row NrPdo=\"1\" Index=\"0x2000\" SubIndex=\"1\" Dimension=\"1\" B1=\"12\" B2=\"3\" "
                "B3=\"0\" B4=\"0\"/></RInfoCob>");

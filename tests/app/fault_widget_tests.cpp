@@ -15,13 +15,13 @@
 #include "support/widget_run.h"
 #include "support/write_fault.h"
 
-using tessary::testing::WriteFault;
+using tessary::testing::FaultyFileSystem;
 using tessary::testing::find_child;
 using tessary::testing::Run;
-using tessary::testing::FaultyFileSystem;
 using tessary::testing::TempDir;
 using tessary::testing::when_modal;
 using tessary::testing::write_file;
+using tessary::testing::WriteFault;
 namespace fs = std::filesystem;
 
 namespace {
@@ -33,7 +33,8 @@ fs::path demo_workspace(const fs::path& dir) {
   const fs::path plant = dir / "PROJECTS" / "Plant";
   fs::create_directories(plant / "bin");
   fs::copy(demo, plant, fs::copy_options::recursive);
-  write_file(dir / "Tessary.xml", "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+  write_file(dir / "Tessary.xml",
+             "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
   return dir;
 }
 
@@ -65,11 +66,9 @@ class FaultWidgetTests : public QObject {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("fault");
     const std::pair<const char*, const char*> editors[] = {
-        {"Btn_Prm_Gen", "ParGen.xml"},          {"Btn_Receive_NMEA", "RCobDef.xml"},
-        {"Btn_Transmit_NMEA", "TCobDef.xml"},   {"Btn_Rec_TPDO", "TpdoJ1939.xml"},
-        {"Btn_Tran_RPDO", "pdoJ1939.xml"},      {"Btn_Rec_SDO", "RInfoCob.xml"},
-        {"Btn_Tran_SDO", "TInfoCob.xml"},       {"Btn_SDO_Client", "SDOClient.xml"},
-        {"Btn_NodeGuard", "NodeGuard.xml"},
+        {"Btn_Prm_Gen", "ParGen.xml"},     {"Btn_Receive_NMEA", "RCobDef.xml"}, {"Btn_Transmit_NMEA", "TCobDef.xml"},
+        {"Btn_Rec_TPDO", "TpdoJ1939.xml"}, {"Btn_Tran_RPDO", "pdoJ1939.xml"},   {"Btn_Rec_SDO", "RInfoCob.xml"},
+        {"Btn_Tran_SDO", "TInfoCob.xml"},  {"Btn_SDO_Client", "SDOClient.xml"}, {"Btn_NodeGuard", "NodeGuard.xml"},
     };
     for (const auto& [button, file] : editors) {
       QTest::newRow((std::string(file) + " half written").c_str())
@@ -152,7 +151,7 @@ class FaultWidgetTests : public QObject {
              run.messages.shown[0].kind == tessary::testing::RecordingMessages::Kind::Error &&
              run.messages.shown[0].text.find(file.toStdString() + " cannot be read: " + reason) != std::string::npos;
     };
-    run.messages.shown.clear();  // what the main window said of an unreadable ParGen.xml
+    run.messages.shown.clear();                       // what the main window said of an unreadable ParGen.xml
     run.find<QPushButton>("Btn_CreateBin")->click();  // the update dialog would block here
     QVERIFY2(reported(), run.messages.texts().empty() ? "" : run.messages.texts().back().c_str());
 
@@ -175,10 +174,10 @@ class FaultWidgetTests : public QObject {
     QTest::addColumn<int>("fault");
     QTest::addColumn<QString>("said");
     QTest::addColumn<bool>("image_replaced");
-    QTest::newRow("full disk") << "bank_K.bin" << static_cast<int>(WriteFault::DiskFull)
-                               << "No space left on device" << false;
-    QTest::newRow("companion not renamed") << "bank.bin" << static_cast<int>(WriteFault::Rename)
-                                           << "bank_K.bin; not replaced: " << true;
+    QTest::newRow("full disk") << "bank_K.bin" << static_cast<int>(WriteFault::DiskFull) << "No space left on device"
+                               << false;
+    QTest::newRow("companion not renamed")
+        << "bank.bin" << static_cast<int>(WriteFault::Rename) << "bank_K.bin; not replaced: " << true;
   }
 
   void aFailedImageWriteSaysWhyAndWhatWasReplaced() {

@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 #include <filesystem>
 #include <functional>
@@ -19,8 +19,8 @@
 #include "update/boot_dialog.h"
 #include "workspace/workspace.h"
 
-using tessary::testing::Run;
 using tessary::testing::find_child;
+using tessary::testing::Run;
 using tessary::testing::TempDir;
 using tessary::testing::when_modal;
 using tessary::testing::write_file;
@@ -37,8 +37,10 @@ fs::path workspace(const fs::path& dir, const std::string& language) {
   fs::create_directories(dir / "PROJECTS" / "Plant" / "bin");
   fs::create_directories(dir / "LANGUAGE");
   fs::copy_file(kShippedLanguages / "Italiano.lng", dir / "LANGUAGE" / "Italiano.lng");
-  write_file(dir / "Tessary.xml", "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj>"
-                                  "<lastlang><language>" + language + "</language></lastlang></Conf_Settings>");
+  write_file(dir / "Tessary.xml",
+             "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj>"
+             "<lastlang><language>" +
+                 language + "</language></lastlang></Conf_Settings>");
   return dir;
 }
 
@@ -89,10 +91,18 @@ class LanguageWidgetTests : public QObject {
     QCOMPARE(run.window.windowTitle(), QStringLiteral("Tessary - Configurator XS73958 - NMEA 2000 / CANopen "));
     QCOMPARE(run.find<QDialog>("FAbout")->windowTitle(), QStringLiteral("About..."));
     const std::pair<const char*, int> captions[] = {
-        {"FNew_Project", 100},           {"FOpenConf", 200},         {"FSoftOptions", 300},
-        {"FParGen", 400},                {"FReceiveNMEA2000", 500},  {"FTransmitNMEA2000", 600},
-        {"FDefine_Server_SDO_Read", 700}, {"FDefine_Server_SDO_Write", 800}, {"FDefine_TPDO", 900},
-        {"FDefine_RPDO", 1000},          {"FDefine_Client_SDO", 1100}, {"FDefine_NodeGuard", 1200},
+        {"FNew_Project", 100},
+        {"FOpenConf", 200},
+        {"FSoftOptions", 300},
+        {"FParGen", 400},
+        {"FReceiveNMEA2000", 500},
+        {"FTransmitNMEA2000", 600},
+        {"FDefine_Server_SDO_Read", 700},
+        {"FDefine_Server_SDO_Write", 800},
+        {"FDefine_TPDO", 900},
+        {"FDefine_RPDO", 1000},
+        {"FDefine_Client_SDO", 1100},
+        {"FDefine_NodeGuard", 1200},
     };
     for (const auto& [window, caption] : captions) {
       QCOMPARE(run.find<QDialog>(window)->windowTitle(), text(texts, caption));
@@ -145,8 +155,8 @@ class LanguageWidgetTests : public QObject {
     TempDir dir;
     LanguageRun run(dir.path(), "Italiano");
     const tessary::ConfigurationFiles& files = run.state.workspace.files();
-    const fs::path damaged[] = {files.receive_frames, files.node_guard, files.node_guard_frames,
-                                files.receive_frames, files.server_sdo_read};
+    const fs::path damaged[] = {files.receive_frames, files.node_guard, files.node_guard_frames, files.receive_frames,
+                                files.server_sdo_read};
     const fs::path path = damaged[file];
     write_file(path, "<damaged");
     // The frame editor names the file by its path, the server SDO editors by its name.

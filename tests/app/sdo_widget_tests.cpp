@@ -12,11 +12,11 @@
 #include <string>
 
 #include "app/startup.h"
-#include "support/files.h"
 #include "editors/node_guarding_dialog.h"
 #include "editors/sdo_client_dialog.h"
 #include "editors/server_sdo_dialog.h"
 #include "editors/table_grid.h"
+#include "support/files.h"
 #include "support/recording_messages.h"
 #include "support/temp_dir.h"
 
@@ -112,9 +112,9 @@ class SdoWidgetTests : public QObject {
     write_file(plant.files().par_gen, kSerialSettings);
     // Row 1 is disabled, row 2 a Fast Packet frame keeping 20 bytes, row 3 a single frame.
     write_file(plant.files().receive_frames,
-          R"(<RCobDef><row Enable="N" New_PGN="0x1F800"/>)"
-          R"(<row Enable="Y" New_PGN="0x1F801" ID_DEV="10" FastPacket="Y" NByte="20"/>)"
-          R"(<row New_PGN="0x0F802" ID_DEV="3"/></RCobDef><!--SW_VERSION = 2.001-->)");
+               R"(<RCobDef><row Enable="N" New_PGN="0x1F800"/>)"
+               R"(<row Enable="Y" New_PGN="0x1F801" ID_DEV="10" FastPacket="Y" NByte="20"/>)"
+               R"(<row New_PGN="0x0F802" ID_DEV="3"/></RCobDef><!--SW_VERSION = 2.001-->)");
     TFDefine_Server_SDO_Read dialog(plant.state.texts, plant.state.workspace.files(), plant.state.sdo_copy,
                                     plant.state.file_system, plant.messages);
     dialog.show();
@@ -177,8 +177,9 @@ class SdoWidgetTests : public QObject {
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(read(plant.files().server_sdo_read),
-             std::string(R"(<RInfoCob><row NrPdo="3" Index="0x2000" SubIndex="1" Dimension="1" B1="3" B2="4" B3="0" B4="0"/>)"
-                         R"(</RInfoCob><!--SW_VERSION = 2.001-->)"));
+             std::string(
+                 R"(<RInfoCob><row NrPdo="3" Index="0x2000" SubIndex="1" Dimension="1" B1="3" B2="4" B3="0" B4="0"/>)"
+                 R"(</RInfoCob><!--SW_VERSION = 2.001-->)"));
   }
 
   void readIndexOutOfRangeIsRefused() {
@@ -221,13 +222,13 @@ class SdoWidgetTests : public QObject {
   void readTellsOfDamagedRowsAndLeftOutObjects() {
     Plant plant;
     write_file(plant.files().receive_frames,
-          R"(<RCobDef><row New_PGN="0x1F801"/><row Enable="N" New_PGN="0x1F802"/></RCobDef>)");
+               R"(<RCobDef><row New_PGN="0x1F801"/><row Enable="N" New_PGN="0x1F802"/></RCobDef>)");
     // Row 1 lacks B4; rows 2 and 3 belong to the disabled frame row 2.
     write_file(plant.files().server_sdo_read,
-          R"(<RInfoCob><row NrPdo="1" Index="0x2000" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0"/>)"
-          R"(<row NrPdo="2" Index="0x2001" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0"/>)"
-          R"(<row NrPdo="2" Index="0x2002" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0"/>)"
-          R"(</RInfoCob>)");
+               R"(<RInfoCob><row NrPdo="1" Index="0x2000" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0"/>)"
+               R"(<row NrPdo="2" Index="0x2001" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0"/>)"
+               R"(<row NrPdo="2" Index="0x2002" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0"/>)"
+               R"(</RInfoCob>)");
     TFDefine_Server_SDO_Read dialog(plant.state.texts, plant.state.workspace.files(), plant.state.sdo_copy,
                                     plant.state.file_system, plant.messages);
     dialog.show();
@@ -249,13 +250,13 @@ class SdoWidgetTests : public QObject {
     Plant plant;
     write_file(plant.files().par_gen, kEthernetSettings);
     write_file(plant.files().transmit_frames,
-          R"(<TCobDef><row New_PGN="0x1F801" ID_DEV="10" Num_Bytes="20"/><row New_PGN="0x1F802"/></TCobDef>)");
+               R"(<TCobDef><row New_PGN="0x1F801" ID_DEV="10" Num_Bytes="20"/><row New_PGN="0x1F802"/></TCobDef>)");
     write_file(plant.files().server_sdo_write,
-          R"(<DefineSDOServerTraJ1939><row NrPdo="1" Index="0x3000" SubIndex="0" Dimension="0")"
-          R"( B1="1" B2="2" B3="3" B4="4" Send_SDO="1"/></DefineSDOServerTraJ1939>)");
+               R"(<DefineSDOServerTraJ1939><row NrPdo="1" Index="0x3000" SubIndex="0" Dimension="0")"
+               R"( B1="1" B2="2" B3="3" B4="4" Send_SDO="1"/></DefineSDOServerTraJ1939>)");
     {
       TFDefine_Server_SDO_Write dialog(plant.state.texts, plant.state.workspace.files(), plant.state.sdo_copy,
-                                     plant.state.file_system, plant.messages);
+                                       plant.state.file_system, plant.messages);
       dialog.show();
       QCOMPARE(dialog.windowTitle(), QString("Define SDO Server in Write"));
       QCOMPARE(find<QLabel>(&dialog, "L_CAN_Frame_Desc2")->text(), QString(" PGN              SA                NB"));
@@ -284,11 +285,13 @@ class SdoWidgetTests : public QObject {
     QVERIFY(plant.messages.shown.empty());
     find<QPushButton>(&dialog, "Btn_OK")->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(read(plant.files().server_sdo_write),
-             std::string(R"(<DefineSDOServerTraJ1939>)"
-                         R"(<row NrPdo="1" Index="0x3000" SubIndex="0" Dimension="0" B1="1" B2="2" B3="3" B4="4" Send_SDO="1"/>)"
-                         R"(<row NrPdo="2" Index="0x3000" SubIndex="1" Dimension="0" B1="1" B2="2" B3="3" B4="4" Send_SDO="1"/>)"
-                         R"(</DefineSDOServerTraJ1939><!--SW_VERSION = 2.001-->)"));
+    QCOMPARE(
+        read(plant.files().server_sdo_write),
+        std::string(
+            R"(<DefineSDOServerTraJ1939>)"
+            R"(<row NrPdo="1" Index="0x3000" SubIndex="0" Dimension="0" B1="1" B2="2" B3="3" B4="4" Send_SDO="1"/>)"
+            R"(<row NrPdo="2" Index="0x3000" SubIndex="1" Dimension="0" B1="1" B2="2" B3="3" B4="4" Send_SDO="1"/>)"
+            R"(</DefineSDOServerTraJ1939><!--SW_VERSION = 2.001-->)"));
     // The read dialog has its own file and copy buffer.
     QVERIFY(!std::filesystem::exists(plant.files().server_sdo_read));
     QCOMPARE(plant.state.sdo_copy.read.index, std::string());
@@ -398,8 +401,8 @@ class SdoWidgetTests : public QObject {
   void nodeGuardingShortFrameFileGivesDefaults() {
     Plant plant;
     write_file(plant.files().node_guard_frames,
-          R"(<NG_NMEA_2000_Frames><row Priority="2" PGN="0x1F000" SourceAddress="9" Mnemonic="A"/>)"
-          R"(<row Priority="0"/></NG_NMEA_2000_Frames>)");
+               R"(<NG_NMEA_2000_Frames><row Priority="2" PGN="0x1F000" SourceAddress="9" Mnemonic="A"/>)"
+               R"(<row Priority="0"/></NG_NMEA_2000_Frames>)");
     TFDefine_NodeGuard dialog(plant.state.texts, plant.state.workspace.files(), plant.state.settings.table_options,
                               plant.state.file_system, plant.messages);
     dialog.show();
@@ -415,7 +418,8 @@ class SdoWidgetTests : public QObject {
 
   void sdoClientStartValuesAndOk() {
     Plant plant;
-    TFDefine_Client_SDO dialog(plant.state.texts, plant.state.workspace.files(), plant.state.file_system, plant.messages);
+    TFDefine_Client_SDO dialog(plant.state.texts, plant.state.workspace.files(), plant.state.file_system,
+                               plant.messages);
     dialog.show();
     QCOMPARE(dialog.size(), QSize(844, 278));
     QCOMPARE(dialog.windowTitle(), QString("Define SDO Client"));
@@ -454,7 +458,8 @@ class SdoWidgetTests : public QObject {
     const std::string file = R"(<NMEA_2000_Frames_SDOClient><row PGN="0x1F010" Source_Address="4" Mnemonic="R"/>)"
                              R"(<row PGN="0x1F011"/><row PGN="0x1F012"/></NMEA_2000_Frames_SDOClient>)";
     write_file(plant.files().sdo_client, file);
-    TFDefine_Client_SDO dialog(plant.state.texts, plant.state.workspace.files(), plant.state.file_system, plant.messages);
+    TFDefine_Client_SDO dialog(plant.state.texts, plant.state.workspace.files(), plant.state.file_system,
+                               plant.messages);
     dialog.show();
     QCOMPARE(find<QLineEdit>(&dialog, "E_PGN_Req_Read")->text(), QString("0x1F010"));
     QCOMPARE(find<QLineEdit>(&dialog, "E_SA_Req_Read")->text(), QString("4"));

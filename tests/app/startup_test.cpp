@@ -13,8 +13,8 @@
 namespace tessary {
 namespace {
 
-using testing::folder_entries;
 using testing::file_contents;
+using testing::folder_entries;
 using testing::write_file;
 
 TEST(StartUp, FirstStartCreatesFoldersAndOpensNothing) {
@@ -50,8 +50,8 @@ TEST(StartUp, AnUnusableWorkspaceIsNotedWithItsFolderAndReasonAndTheStartGoesOn)
     start_up(state);
     ASSERT_TRUE(state.workspace_problem.has_value());
     const std::string message = workspace_problem_message(state.texts, *state.workspace_problem);
-    EXPECT_EQ(message, state.texts[kTextWorkspaceUnusable] + "\n\n" + path_utf8(dir.path() / c.home) + "\n(" +
-                           c.reason + ")");
+    EXPECT_EQ(message,
+              state.texts[kTextWorkspaceUnusable] + "\n\n" + path_utf8(dir.path() / c.home) + "\n(" + c.reason + ")");
     EXPECT_FALSE(state.workspace.has_open_configuration());
     EXPECT_EQ(state.settings.language, "English");
     EXPECT_FALSE(save_settings(state).ok);  // saving fails with its own message later
@@ -101,7 +101,8 @@ TEST(StartUp, ASettingsFileThatCannotBeReadIsNotedWithItsReason) {
     }
     ASSERT_TRUE(state.settings_problem.has_value());
     const std::string message = settings_problem_message(state.texts, *state.settings_problem);
-    EXPECT_EQ(message, state.texts[kTextProgramSettingsUnreadable] + "\n\n" + path_utf8(settings) + "\n(" + c.reason + ")");
+    EXPECT_EQ(message,
+              state.texts[kTextProgramSettingsUnreadable] + "\n\n" + path_utf8(settings) + "\n(" + c.reason + ")");
   }
 }
 
@@ -109,7 +110,7 @@ TEST(StartUp, ReopensTheLastConfigurationWhenItsFolderExists) {
   testing::TempDir dir;
   std::filesystem::create_directories(dir.path() / "PROJECTS" / "Plant");
   write_file(dir.path() / "Tessary.xml",
-        "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+             "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
   AppState state(dir.path());
   start_up(state);
   ASSERT_TRUE(state.workspace.has_open_configuration());
@@ -125,7 +126,7 @@ TEST(StartUp, LastConfigurationThatCannotBeReopened) {
   write_file(dir.path() / "PROJECTS" / "file", "x");
   for (const char* name : {"Gone", "../elsewhere", "..", "file", ""}) {
     write_file(dir.path() / "Tessary.xml", std::string("<Conf_Settings><lastproj><projectname>") + name +
-                                          "</projectname></lastproj></Conf_Settings>");
+                                               "</projectname></lastproj></Conf_Settings>");
     AppState state(dir.path());
     start_up(state);
     EXPECT_FALSE(state.workspace.has_open_configuration()) << name;
@@ -135,7 +136,7 @@ TEST(StartUp, LastConfigurationThatCannotBeReopened) {
 TEST(StartUp, MissingLanguageFileFallsBackToEnglishAndIsSavedSo) {
   testing::TempDir dir;
   write_file(dir.path() / "Tessary.xml",
-        "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>");
+             "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>");
   AppState state(dir.path());
   start_up(state);
   EXPECT_EQ(state.settings.language, "English");
@@ -148,7 +149,7 @@ TEST(StartUp, LanguageFileOfTheSettingIsLoaded) {
   std::filesystem::create_directories(dir.path() / "LANGUAGE");
   write_file(dir.path() / "LANGUAGE" / "Italiano.lng", "STR20 = Comunicazione\r\n");
   write_file(dir.path() / "Tessary.xml",
-        "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
+             "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
   AppState state(dir.path());
   start_up(state);
   EXPECT_EQ(state.settings.language, "Italiano");
@@ -235,7 +236,7 @@ TEST(StartUp, ShippedLanguageFilesJoinTheWorkspaceAndCanBeChosen) {
   std::filesystem::create_directories(dir.path() / "LANGUAGE");
   write_file(dir.path() / "LANGUAGE" / "Italiano.bmp", "the user's own flag");
   write_file(dir.path() / "Tessary.xml",
-        "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
+             "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
   AppState state(dir.path());
   state.shipped_language_dir = shipped.path();
   start_up(state);

@@ -30,15 +30,15 @@
 #include "workspace/open_conf_dialog.h"
 
 using tessary::AppState;
-using tessary::TFNew_Project;
-using tessary::TFOpenConf;
+using tessary::TableGrid;
 using tessary::TFDefine_RPDO;
 using tessary::TFDefine_TPDO;
+using tessary::TFNew_Project;
+using tessary::TFOpenConf;
 using tessary::TFParGen;
 using tessary::TFReceiveNMEA2000;
-using tessary::TFTransmitNMEA2000;
-using tessary::TableGrid;
 using tessary::TFTessaryFirmWare;
+using tessary::TFTransmitNMEA2000;
 using tessary::testing::RecordingMessages;
 using tessary::testing::TempDir;
 
@@ -81,8 +81,12 @@ class WidgetTests : public QObject {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("home");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("workspace is a file") << "home" << "home" << "Not a directory";
-    QTest::newRow("workspace under a file") << "file" << "file/home" << "Not a directory";
+    QTest::newRow("workspace is a file") << "home"
+                                         << "home"
+                                         << "Not a directory";
+    QTest::newRow("workspace under a file") << "file"
+                                            << "file/home"
+                                            << "Not a directory";
   }
 
   void anUnusableWorkspaceIsToldAtStart() {
@@ -120,9 +124,9 @@ class WidgetTests : public QObject {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "PROJECTS" / "Plant");
     write_file(dir.path() / "PROJECTS" / "Plant" / "ParGen.xml",
-          "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter><!--SW_VERSION = 2.001-->");
+               "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter><!--SW_VERSION = 2.001-->");
     write_file(dir.path() / "Tessary.xml",
-          "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+               "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
     Run run(dir.path());
     QCOMPARE(run.text("L_Name_Conf"), QString("Opened Configuration of the Converter : "));
     QCOMPARE(run.text("L_Name_Conf_L2"), QString("Plant"));
@@ -253,7 +257,7 @@ class WidgetTests : public QObject {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "PROJECTS" / "Serial");
     write_file(dir.path() / "PROJECTS" / "Serial" / "ParGen.xml",
-          "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
+               "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
     Run run(dir.path());
     QCOMPARE(run.window.height(), 568);
     when_modal([](QWidget* modal) {
@@ -266,9 +270,7 @@ class WidgetTests : public QObject {
     QCOMPARE(run.window.height(), 484);  // the new configuration's device type
 
     // Cancel changes nothing.
-    when_modal([](QWidget* modal) {
-      QTest::mouseClick(modal->findChild<QPushButton*>("Btn_Cancel"), Qt::LeftButton);
-    });
+    when_modal([](QWidget* modal) { QTest::mouseClick(modal->findChild<QPushButton*>("Btn_Cancel"), Qt::LeftButton); });
     QTest::mouseClick(run.find<QPushButton>("Btn_Open"), Qt::LeftButton);
     QCOMPARE(run.state.workspace.conf_name(), std::string("Serial"));
   }
@@ -277,7 +279,7 @@ class WidgetTests : public QObject {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "PROJECTS" / "Plant");
     write_file(dir.path() / "Tessary.xml",
-          "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+               "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
     Run run(dir.path());
     QVERIFY(run.state.workspace.has_open_configuration());
     std::filesystem::remove_all(dir.path() / "PROJECTS" / "Plant");
@@ -320,10 +322,9 @@ class WidgetTests : public QObject {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "LANGUAGE");
     // UTF-8 with its byte-order mark; the pilcrow keeps the trailing blank.
-    write_file(dir.path() / "LANGUAGE" / "Italiano.lng",
-          "\xEF\xBB\xBFSTR20 = Comunicazione\nSTR9 = ¶Nessuna ¶\n");
+    write_file(dir.path() / "LANGUAGE" / "Italiano.lng", "\xEF\xBB\xBFSTR20 = Comunicazione\nSTR9 = ¶Nessuna ¶\n");
     write_file(dir.path() / "Tessary.xml",
-          "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
+               "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
     Run run(dir.path());
     QCOMPARE(run.find<QPushButton>("Btn_Prm_Gen")->text(), QString("Comunicazione"));
     QCOMPARE(run.text("L_Name_Conf"), QString("Nessuna "));
@@ -466,8 +467,7 @@ class WidgetTests : public QObject {
     std::filesystem::create_symlink("ParGen.xml", conf / "ParGen.xml");  // a link to itself
     ConfigurationRun run(dir.path());
     const auto reported = [&run] {
-      return run.messages.shown.size() == 1 &&
-             run.messages.shown[0].kind == RecordingMessages::Kind::Error &&
+      return run.messages.shown.size() == 1 && run.messages.shown[0].kind == RecordingMessages::Kind::Error &&
              run.messages.shown[0].text.starts_with(run.state.texts[tessary::kTextSettingsUnreadable] + "\n") &&
              run.messages.shown[0].text.find("ParGen.xml cannot be read: Too many levels of symbolic links") !=
                  std::string::npos;
@@ -504,8 +504,8 @@ class WidgetTests : public QObject {
     TempDir dir;
     ConfigurationRun run(dir.path());
     write_file(run.par_gen(),
-          "<GeneralParameter><Device_Type>5</Device_Type><BaudRateCAN>9</BaudRateCAN>"
-          "<Baud_CANopen>-3</Baud_CANopen><Sent_TPDO>4</Sent_TPDO></GeneralParameter>");
+               "<GeneralParameter><Device_Type>5</Device_Type><BaudRateCAN>9</BaudRateCAN>"
+               "<Baud_CANopen>-3</Baud_CANopen><Sent_TPDO>4</Sent_TPDO></GeneralParameter>");
     auto* dialog = run.find<TFParGen>("FParGen");
     dialog->show();
     QCOMPARE(dialog->findChild<QComboBox*>("CB_Select_Device")->currentIndex(), 0);
@@ -583,7 +583,6 @@ class WidgetTests : public QObject {
     QVERIFY(text.find("[FileInfo]\r\n") != std::string::npos);
   }
 
-
   void receiveGridEnterJumpsAndWraps() {
     TempDir dir;
     ConfigurationRun run(dir.path());
@@ -591,11 +590,11 @@ class WidgetTests : public QObject {
     auto* dialog = run.find<TFReceiveNMEA2000>("FReceiveNMEA2000");
     dialog->show();
     auto* grid = dialog->findChild<TableGrid*>("ACG_Receive");
-    QVERIFY(grid->isColumnHidden(2));   // Data Page on the Ethernet device
+    QVERIFY(grid->isColumnHidden(2));    // Data Page on the Ethernet device
     QVERIFY(!grid->isColumnHidden(10));  // TimeOut
     grid->setCurrentIndex(grid->model()->index(0, 1));
     QTest::keyClick(grid, Qt::Key_Return);
-    QCOMPARE(grid->currentIndex().column(), 3);  // the hidden column 2 is skipped
+    QCOMPARE(grid->currentIndex().column(), 3);           // the hidden column 2 is skipped
     grid->setCurrentIndex(grid->model()->index(99, 11));  // last cell of the last row
     QTest::keyClick(grid, Qt::Key_Return);
     QCOMPARE(grid->currentIndex().row(), 0);
@@ -656,10 +655,10 @@ class WidgetTests : public QObject {
     TempDir dir;
     ConfigurationRun run(dir.path());
     write_file(run.state.workspace.files().transmit_frames,
-          "<Receive_Frames>"
-          "<row Enable=\"Y\" Priority=\"6\" New_PGN=\"1\" ID_DEV=\"1\" Protocol=\"Fast Packet\" Num_Bytes=\"20\"/>"
-          "<row Enable=\"Y\" Priority=\"6\" New_PGN=\"2\" ID_DEV=\"1\" Protocol=\"None\" Num_Bytes=\"8\"/>"
-          "</Receive_Frames>");
+               "<Receive_Frames>"
+               "<row Enable=\"Y\" Priority=\"6\" New_PGN=\"1\" ID_DEV=\"1\" Protocol=\"Fast Packet\" Num_Bytes=\"20\"/>"
+               "<row Enable=\"Y\" Priority=\"6\" New_PGN=\"2\" ID_DEV=\"1\" Protocol=\"None\" Num_Bytes=\"8\"/>"
+               "</Receive_Frames>");
     auto* dialog = run.find<TFTransmitNMEA2000>("FTransmitNMEA2000");
     dialog->show();
     auto* grid = dialog->findChild<TableGrid*>("ACG_Transmit");
@@ -696,14 +695,14 @@ class WidgetTests : public QObject {
     dialog->reject();
   }
 
-
   void transmitPdoPicksAFrameAndSavesItsNumber() {
     TempDir dir;
     ConfigurationRun run(dir.path());
     write_file(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
-    write_file(run.state.workspace.files().receive_frames,
-          "<Receive_Frames><row Enable=\"N\" New_PGN=\"0x1F801\" ID_DEV=\"1\"/>"
-          "<row Enable=\"Y\" New_PGN=\"0x1F805\" ID_DEV=\"10\" MultiFrame=\"N\" FastPacket=\"N\"/></Receive_Frames>");
+    write_file(
+        run.state.workspace.files().receive_frames,
+        "<Receive_Frames><row Enable=\"N\" New_PGN=\"0x1F801\" ID_DEV=\"1\"/>"
+        "<row Enable=\"Y\" New_PGN=\"0x1F805\" ID_DEV=\"10\" MultiFrame=\"N\" FastPacket=\"N\"/></Receive_Frames>");
     auto* dialog = run.find<TFDefine_TPDO>("FDefine_TPDO");
     dialog->show();
     auto* grid = dialog->findChild<TableGrid*>("sga");
@@ -810,7 +809,7 @@ class WidgetTests : public QObject {
     TempDir dir;
     ConfigurationRun run(dir.path());
     write_file(run.state.workspace.files().transmit_pdos,
-          "<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"8\" Frame_J1939=\"4\" Start=\"1\"/></PDOJ1939>");
+               "<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"8\" Frame_J1939=\"4\" Start=\"1\"/></PDOJ1939>");
     auto* dialog = run.find<TFDefine_TPDO>("FDefine_TPDO");
     dialog->show();
     QVERIFY(run.messages.shown.empty());  // it waits until the dialog is drawn
@@ -832,8 +831,8 @@ class WidgetTests : public QObject {
       const char* dialog;
       const char* frame_file;
     };
-    for (const Case& c : {Case{"Btn_Rec_TPDO", "FDefine_TPDO", "RCobDef.xml"},
-                          Case{"Btn_Tran_RPDO", "FDefine_RPDO", "TCobDef.xml"}}) {
+    for (const Case& c :
+         {Case{"Btn_Rec_TPDO", "FDefine_TPDO", "RCobDef.xml"}, Case{"Btn_Tran_RPDO", "FDefine_RPDO", "TCobDef.xml"}}) {
       const std::filesystem::path conf = run.state.workspace.conf_dir();
       write_file(conf / c.frame_file, "<Frames><row");  // not well-formed
       write_file(conf / (std::string(c.dialog) == "FDefine_TPDO" ? "TpdoJ1939.xml" : "pdoJ1939.xml"),
@@ -900,9 +899,7 @@ class WidgetTests : public QObject {
 
     // Cancel re-reads the device type too.
     write_file(run.par_gen(), "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
-    when_modal([](QWidget* modal) {
-      QTest::mouseClick(modal->findChild<QPushButton*>("Btn_Cancel"), Qt::LeftButton);
-    });
+    when_modal([](QWidget* modal) { QTest::mouseClick(modal->findChild<QPushButton*>("Btn_Cancel"), Qt::LeftButton); });
     QTest::mouseClick(run.find<QPushButton>("Btn_Prm_Gen"), Qt::LeftButton);
     QCOMPARE(run.window.height(), 568);
   }

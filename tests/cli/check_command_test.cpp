@@ -134,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "ParGen.xml: Error CANopen!! Device ID must be between 1 and 127"},
         BrokenRule{"settings_list", "ParGen.xml",
                    "<GeneralParameter><Device_Type>1</Device_Type><BaudRateCAN>9</BaudRateCAN></GeneralParameter>",
-                   "ParGen.xml: BaudRateCAN 9 is not one of its list's choices; the editor shows 4 and the next OK saves that"},
+                   "ParGen.xml: BaudRateCAN 9 is not one of its list's choices; the editor shows 4 and the next OK "
+                   "saves that"},
         BrokenRule{"settings_malformed", "ParGen.xml", "<GeneralParameter><Device_Type>1</Device_Type>",
                    "ParGen.xml: could not be read: not well-formed XML (Start-end tags mismatch at byte 45); the "
                    "editor shows the default settings and the next OK replaces the file"},
@@ -142,9 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "<Receive_Frames><row Enable=\"Y\" New_PGN=\"0x1F805\" ID_DEV=\"10\" NByte=\"8\" StartByte=\"1\"/>"
                    "<row Enable=\"Y\" New_PGN=\"0x2FFFF\" ID_DEV=\"10\"/></Receive_Frames>",
                    "RCobDef.xml:2: Error row 2!! PGN must be between 0x00000 and 0x1FFFF"},
-        BrokenRule{"read_objects", "RInfoCob.xml", "<RInfoCob><row NrPdo=\"1\" Index=\"0x2001\"/></RInfoCob>", "RInfoCob.xml: RInfoCob.xml is damaged: row 1 lacks some of its values. What could be read is shown, with default values for the rest; OK will rewrite the file with the values shown."},
+        BrokenRule{"read_objects", "RInfoCob.xml", "<RInfoCob><row NrPdo=\"1\" Index=\"0x2001\"/></RInfoCob>",
+                   "RInfoCob.xml: RInfoCob.xml is damaged: row 1 lacks some of its values. What could be read is "
+                   "shown, with default values for the rest; OK will rewrite the file with the values shown."},
         BrokenRule{"transmit_pdos", "TpdoJ1939.xml",
-                   "<PDOJ1939><row COB-ID=\"0x900\" Dimension=\"4\" Frame_J1939=\"1\" Start=\"1\"/></PDOJ1939>", "TpdoJ1939.xml:1: Error in row 1!! COB-ID must be between 0x000 and 0x7FF"},
+                   "<PDOJ1939><row COB-ID=\"0x900\" Dimension=\"4\" Frame_J1939=\"1\" Start=\"1\"/></PDOJ1939>",
+                   "TpdoJ1939.xml:1: Error in row 1!! COB-ID must be between 0x000 and 0x7FF"},
         BrokenRule{"transmit_frames", "TCobDef.xml",
                    "<Receive_Frames><row Enable=\"Y\" Priority=\"6\" New_PGN=\"0x1F801\" ID_DEV=\"1\" "
                    "Protocol=\"None\" Num_Bytes=\"20\"/>"
@@ -153,9 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenRule{"write_objects", "TInfoCob.xml",
                    "<TInfoCob><row NrPdo=\"1\" Index=\"0x2101\" SubIndex=\"1\" Dimension=\"0\" B1=\"1\" B2=\"2\" "
                    "B3=\"3\" B4=\"4\"/></TInfoCob>",
-                   "TInfoCob.xml: TInfoCob.xml is damaged: row 1 lacks some of its values. What could be read is shown, with default values for the rest; OK will rewrite the file with the values shown."},
+                   "TInfoCob.xml: TInfoCob.xml is damaged: row 1 lacks some of its values. What could be read is "
+                   "shown, with default values for the rest; OK will rewrite the file with the values shown."},
         BrokenRule{"receive_pdos", "pdoJ1939.xml",
-                   "<PDOJ1939><row COB-ID=\"0x201\" Dimension=\"9\" Frame_J1939=\"1\"/></PDOJ1939>", "pdoJ1939.xml:1: Error in row 1!! Dimension must be between 1 and 8"},
+                   "<PDOJ1939><row COB-ID=\"0x201\" Dimension=\"9\" Frame_J1939=\"1\"/></PDOJ1939>",
+                   "pdoJ1939.xml:1: Error in row 1!! Dimension must be between 1 and 8"},
         BrokenRule{"sdo_client", "SDOClient.xml",
                    "<NMEA_2000_Frames_SDOClient><row PGN=\"0x1EF00\" Source_Address=\"300\"/>"
                    "</NMEA_2000_Frames_SDOClient>",
@@ -220,18 +226,20 @@ TEST_F(CheckCommand, ValueTheImageBuilderRejects) {
   std::filesystem::create_directories(serial);
   write_file(serial / "ParGen.xml", "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>");
   write_file(serial / "TCobDef.xml",
-        "<Receive_Frames><row Enable=\"Y\" Priority=\"x\" New_PGN=\"0x1F801\" ID_DEV=\"1\"/></Receive_Frames>");
+             "<Receive_Frames><row Enable=\"Y\" Priority=\"x\" New_PGN=\"0x1F801\" ID_DEV=\"1\"/></Receive_Frames>");
   EXPECT_EQ(lines(cli::check_configuration(serial)), "TCobDef.xml:1: attribute \"Priority\" is not a number (\"x\")\n");
   // A settings element has no row.
   write_file(serial / "TCobDef.xml", "<Receive_Frames/>");
-  write_file(serial / "ParGen.xml", "<GeneralParameter><Device_Type>0</Device_Type><Baud_CANopen>7</Baud_CANopen>"
-                                    "<BaudRateCAN>4</BaudRateCAN></GeneralParameter>");
+  write_file(serial / "ParGen.xml",
+             "<GeneralParameter><Device_Type>0</Device_Type><Baud_CANopen>7</Baud_CANopen>"
+             "<BaudRateCAN>4</BaudRateCAN></GeneralParameter>");
   EXPECT_EQ(lines(cli::check_configuration(serial)), "ParGen.xml: element \"IDDev_CANopen\" is missing\n");
   // A statement about a whole file keeps the file as its subject.
-  write_file(serial / "ParGen.xml", "<GeneralParameter><Device_Type>0</Device_Type><Baud_CANopen>7</Baud_CANopen>"
-                                    "<BaudRateCAN>4</BaudRateCAN><IDDev_CANopen>1</IDDev_CANopen>"
-                                    "<Set_Ope_CANopen>0</Set_Ope_CANopen><Net_Start_CANopen>0</Net_Start_CANopen>"
-                                    "<Delay_CANopen>10</Delay_CANopen></GeneralParameter>");
+  write_file(serial / "ParGen.xml",
+             "<GeneralParameter><Device_Type>0</Device_Type><Baud_CANopen>7</Baud_CANopen>"
+             "<BaudRateCAN>4</BaudRateCAN><IDDev_CANopen>1</IDDev_CANopen>"
+             "<Set_Ope_CANopen>0</Set_Ope_CANopen><Net_Start_CANopen>0</Net_Start_CANopen>"
+             "<Delay_CANopen>10</Delay_CANopen></GeneralParameter>");
   std::string empty_rows;
   for (int i = 0; i < 251; ++i) empty_rows += "<row/>";
   write_file(serial / "RCobDef.xml", "<Receive_Frames>" + empty_rows + "</Receive_Frames>");
@@ -242,8 +250,8 @@ TEST_F(CheckCommand, ValueTheImageBuilderRejects) {
 TEST_F(CheckCommand, DanglingFrameReferences) {
   // The receive frame of the transmit PDO and of the read object is disabled.
   write_file(conf_ / "RCobDef.xml",
-        "<Receive_Frames><row Enable=\"N\" New_PGN=\"0x1F805\" ID_DEV=\"10\" StartByte=\"1\" NByte=\"8\"/>"
-        "</Receive_Frames>");
+             "<Receive_Frames><row Enable=\"N\" New_PGN=\"0x1F805\" ID_DEV=\"10\" StartByte=\"1\" NByte=\"8\"/>"
+             "</Receive_Frames>");
   // The transmit frame file lost its row.
   write_file(conf_ / "TCobDef.xml", "<Receive_Frames/>");
   EXPECT_EQ(lines(check()),
@@ -264,11 +272,12 @@ TEST_F(CheckCommand, DanglingFrameReferences) {
 
 TEST_F(CheckCommand, RowsTheNextOkDrops) {
   write_file(conf_ / "RCobDef.xml",
-        "<Receive_Frames><row Enable=\"Y\" New_PGN=\"0x1F805\" ID_DEV=\"10\" StartByte=\"1\" NByte=\"8\"/>"
-        "<row Enable=\"Y\" New_PGN=\" \" Mnemonic=\"half\"/><row/>"
-        "<row Enable=\"Y\" New_PGN=\"0x1F806\" ID_DEV=\"10\"/></Receive_Frames>");
+             "<Receive_Frames><row Enable=\"Y\" New_PGN=\"0x1F805\" ID_DEV=\"10\" StartByte=\"1\" NByte=\"8\"/>"
+             "<row Enable=\"Y\" New_PGN=\" \" Mnemonic=\"half\"/><row/>"
+             "<row Enable=\"Y\" New_PGN=\"0x1F806\" ID_DEV=\"10\"/></Receive_Frames>");
   std::string nodes = "<Node_Guarding>";
-  for (int i = 1; i <= 33; ++i) nodes += "<row NodeID=\"" + std::to_string(i) + "\" GuardTime=\"10\" LifeTimeFactor=\"3\"/>";
+  for (int i = 1; i <= 33; ++i)
+    nodes += "<row NodeID=\"" + std::to_string(i) + "\" GuardTime=\"10\" LifeTimeFactor=\"3\"/>";
   write_file(conf_ / "NodeGuard.xml", nodes + "</Node_Guarding>");
   std::string sdo_client = clean_files()[7].second;
   sdo_client.insert(sdo_client.find("</NMEA"), "<row/><row PGN=\"0x1EF00\"/>");
@@ -306,12 +315,21 @@ TEST_F(CheckCommand, MalformedFile) {
                                            {"pdoJ1939.xml", 1, pdo_rule}}));
   const Run json = run({path_utf8(conf_), "--json"});
   EXPECT_EQ(json.code, 1);
-  EXPECT_EQ(json.out, "[\n"
-                      "  {\"file\": \"TCobDef.xml\", \"row\": null, \"message\": \"" + not_read + "\"},\n"
-                      "  {\"file\": \"TInfoCob.xml\", \"row\": null, \"message\": \"" + objects_dropped + "\"},\n"
-                      "  {\"file\": \"pdoJ1939.xml\", \"row\": null, \"message\": \"" + pdo_lost + "\"},\n"
-                      "  {\"file\": \"pdoJ1939.xml\", \"row\": 1, \"message\": \"" + pdo_rule + "\"}\n"
-                      "]\n");
+  EXPECT_EQ(json.out,
+            "[\n"
+            "  {\"file\": \"TCobDef.xml\", \"row\": null, \"message\": \"" +
+                not_read +
+                "\"},\n"
+                "  {\"file\": \"TInfoCob.xml\", \"row\": null, \"message\": \"" +
+                objects_dropped +
+                "\"},\n"
+                "  {\"file\": \"pdoJ1939.xml\", \"row\": null, \"message\": \"" +
+                pdo_lost +
+                "\"},\n"
+                "  {\"file\": \"pdoJ1939.xml\", \"row\": 1, \"message\": \"" +
+                pdo_rule +
+                "\"}\n"
+                "]\n");
   const Run text = run({path_utf8(conf_)});
   EXPECT_EQ(text.out.substr(0, text.out.find('\n')), "TCobDef.xml: " + not_read);
 }

@@ -24,15 +24,15 @@
 namespace tessary {
 namespace {
 
-using testing::file_contents;
 using testing::CliRun;
+using testing::file_contents;
 using testing::run_cli;
 using testing::write_file;
 
 namespace fs = std::filesystem;
 using testing::FaultyFileSystem;
-using testing::WriteFault;
 using testing::temporaries;
+using testing::WriteFault;
 
 class CliFault : public ::testing::Test {
  protected:
@@ -67,8 +67,9 @@ TEST_F(CliFault, ImageAndEdsFailWhenTheirFilesCannotBeWritten) {
   const auto eds = [](const fs::path& dir, const fs::path& conf) {
     return std::vector<std::string>{"eds", path_utf8(conf), path_utf8(dir / "Plant.eds")};
   };
-  for (const Case& c : {Case{"bank_K.bin", WriteFault::PartialWrite, image}, Case{"bank_K.bin", WriteFault::Rename, image},
-                        Case{"Plant.eds", WriteFault::PartialWrite, eds}, Case{"Plant.eds", WriteFault::Rename, eds}}) {
+  for (const Case& c :
+       {Case{"bank_K.bin", WriteFault::PartialWrite, image}, Case{"bank_K.bin", WriteFault::Rename, image},
+        Case{"Plant.eds", WriteFault::PartialWrite, eds}, Case{"Plant.eds", WriteFault::Rename, eds}}) {
     SCOPED_TRACE(std::string(c.file) + (c.fault == WriteFault::Rename ? " rename" : " partial write"));
     const CliRun result = run_cli(c.args(dir.path(), conf), FaultyFileSystem(c.file, c.fault));
     EXPECT_EQ(result.code, 1);
@@ -189,7 +190,9 @@ TEST_F(CliFault, DamagedFilesAreRefusedByImageAndEdsAndReportedByCheck) {
       const CliRun check = run_cli({"check", path_utf8(conf)});
       EXPECT_EQ(check.code, 1);
       EXPECT_NE(check.out.find(std::string(name) + ": could not be read: "), std::string::npos) << check.out;
-      if (kind.damage != Damage::Garbage) EXPECT_NE(check.out.find(kind.reason), std::string::npos) << check.out;
+      if (kind.damage != Damage::Garbage) {
+        EXPECT_NE(check.out.find(kind.reason), std::string::npos) << check.out;
+      }
 
       // A settings file that is not XML gives the serial device to both
       // outputs; one that cannot be read at all stops them.
@@ -219,9 +222,9 @@ TEST_F(CliFault, DamagedFilesAreRefusedByImageAndEdsAndReportedByCheck) {
 
 TEST_F(CliFault, AConfigurationFolderThatVanishedIsAnErrorForEveryCommand) {
   const fs::path gone = dir.path() / "Gone";
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"image", path_utf8(gone)}, {"eds", path_utf8(gone), path_utf8(dir.path() / "Plant.eds")},
-        {"check", path_utf8(gone)}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"image", path_utf8(gone)},
+                                               {"eds", path_utf8(gone), path_utf8(dir.path() / "Plant.eds")},
+                                               {"check", path_utf8(gone)}}) {
     SCOPED_TRACE(args[0]);
     const CliRun result = run_cli(args);
     EXPECT_NE(result.code, 0);

@@ -11,9 +11,9 @@
 
 #include "cli/commands.h"
 #include "image/image_builder.h"
+#include "model/file_io.h"
 #include "support/cli_run.h"
 #include "support/files.h"
-#include "model/file_io.h"
 #include "support/temp_dir.h"
 
 namespace tessary {
@@ -94,8 +94,8 @@ TEST(Cli, DumpRefusesDamagedImagesAndFilesOfNoImageSize) {
     const char* name;
     std::function<void(std::string&)> damage;
     int code;
-    const char* said;    // on stderr; empty when nothing is
-    bool listed;         // the listing is printed
+    const char* said;  // on stderr; empty when nothing is
+    bool listed;       // the listing is printed
   };
   const Case cases[] = {
       {"whole Ethernet image", [](std::string&) {}, 0, "", true},
@@ -120,8 +120,12 @@ TEST(Cli, DumpRefusesDamagedImagesAndFilesOfNoImageSize) {
        1, "is damaged: delete bitmap: 33 bytes, not 32", true},
       {"serial keys without frames", [&](std::string& b) { b = serial + std::string(4, '\0'); }, 1,
        "is damaged: receive key list: 1 keys for 0 receive frames", true},
-      {"serial header out of order", [&](std::string& b) { b = serial; put_u32(b, 4, 60); }, 1,
-       "not a device image: 68 bytes", false},
+      {"serial header out of order",
+       [&](std::string& b) {
+         b = serial;
+         put_u32(b, 4, 60);
+       },
+       1, "not a device image: 68 bytes", false},
       {"beyond the serial format", [](std::string& b) { b.assign(65536, '\0'); }, 1,
        "not a device image: 65536 bytes, neither a 79872-byte Ethernet image nor a serial image of at most 65535 bytes",
        false},

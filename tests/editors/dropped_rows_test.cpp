@@ -133,8 +133,8 @@ class DroppedRows : public ::testing::TestWithParam<EditorKind> {
  protected:
   std::unique_ptr<Bench> bench() { return GetParam().make(clipboard, texts); }
   std::string question(int count, int first, int end_row) const {
-    return with_values(texts[kTextRowsBelowEnd], {std::to_string(count), std::to_string(first),
-                                                   GetParam().key_header, std::to_string(end_row)});
+    return with_values(texts[kTextRowsBelowEnd],
+                       {std::to_string(count), std::to_string(first), GetParam().key_header, std::to_string(end_row)});
   }
 
   std::vector<std::string> clipboard;
@@ -224,7 +224,7 @@ TEST_P(DroppedRows, FileRowsBeyondTheTableAreTold) {
     EXPECT_EQ(messages.shown[0].kind, RecordingMessages::Kind::Warning);
     EXPECT_EQ(messages.shown[0].text,
               with_values(texts[kTextRowsNotShown], {"Table.xml", std::to_string(file_rows), std::to_string(rows),
-                                                      std::to_string(file_rows - rows)}));
+                                                     std::to_string(file_rows - rows)}));
     // OK saves the rows shown and asks nothing about the others.
     EXPECT_EQ(b->confirm_rows_below_end(messages), 0);
     EXPECT_EQ(saved_rows(b->file_text()), rows);

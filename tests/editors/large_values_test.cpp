@@ -38,8 +38,7 @@ TEST_P(GlobalDataTimeout, IsMultipliedWithoutWrapping) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seconds, GlobalDataTimeout,
-                         ::testing::Values(GlobalTimeoutCase{"5", "5000"},
-                                           GlobalTimeoutCase{"100000", "100000000"},
+                         ::testing::Values(GlobalTimeoutCase{"5", "5000"}, GlobalTimeoutCase{"100000", "100000000"},
                                            GlobalTimeoutCase{"2147483", "2147483000"},
                                            GlobalTimeoutCase{"2147484", "2147484000"},
                                            GlobalTimeoutCase{"0x7FFFFFFF", "2147483647000"},

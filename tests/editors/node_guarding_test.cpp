@@ -187,9 +187,9 @@ TEST_F(NodeGuard, AFailedSecondFileSaysTheFirstIsSaved) {
   editor.open(std::nullopt, std::nullopt);
   const WriteResult result = editor.save(nodes_path, frames_path);
   EXPECT_FALSE(result.ok);
-  EXPECT_NE(result.error.find("(replaced: " + path_utf8(nodes_path) + "; not replaced: " + path_utf8(frames_path) +
-                              ")"),
-            std::string::npos)
+  EXPECT_NE(
+      result.error.find("(replaced: " + path_utf8(nodes_path) + "; not replaced: " + path_utf8(frames_path) + ")"),
+      std::string::npos)
       << result.error;
   EXPECT_TRUE(std::filesystem::is_regular_file(nodes_path));
 

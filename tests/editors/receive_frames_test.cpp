@@ -11,10 +11,14 @@ namespace {
 
 using E = ReceiveFramesEditor;
 
-const std::string kSerial = "<GeneralParameter><Device_Type>0</Device_Type><TimeOut_Data>5</TimeOut_Data></GeneralParameter>";
-const std::string kEthernet = "<GeneralParameter><Device_Type>1</Device_Type><TimeOut_Data>5</TimeOut_Data></GeneralParameter>";
+const std::string kSerial =
+    "<GeneralParameter><Device_Type>0</Device_Type><TimeOut_Data>5</TimeOut_Data></GeneralParameter>";
+const std::string kEthernet =
+    "<GeneralParameter><Device_Type>1</Device_Type><TimeOut_Data>5</TimeOut_Data></GeneralParameter>";
 
-std::string file(const std::string& rows) { return "<Receive_Frames>" + rows + "</Receive_Frames><!--SW_VERSION = 2.001-->"; }
+std::string file(const std::string& rows) {
+  return "<Receive_Frames>" + rows + "</Receive_Frames><!--SW_VERSION = 2.001-->";
+}
 
 class ReceiveFrames : public ::testing::Test {
  protected:
@@ -88,14 +92,16 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"serial_upper_x_is_decimal", &kSerial, "<row New_PGN=\"0X1F801\"/>", "1", "63489", "", "N"},
         LoadCase{"serial_old_row", &kSerial, "<row DataPage=\"1\" PGN=\"0xF801\"/>", "1", "0xF801", "", "N"},
         LoadCase{"serial_nothing", &kSerial, "<row/>", "0", "0", "", "N"},
-        LoadCase{"ethernet_new_pgn_as_is", &kEthernet, "<row New_PGN=\" 0x1F801\" TimeOut=\"\"/>", "", " 0x1F801", "", ""},
-        LoadCase{"ethernet_old_row_page1", &kEthernet, "<row DataPage=\"1\" PGN=\"0xF801\" Delete=\"Y\"/>", "", "0x1F801",
-                 "5000", ""},
-        LoadCase{"ethernet_old_row_dollar", &kEthernet, "<row DataPage=\"1\" PGN=\" $f801 \" Delete=\"N\"/>", "", "$1F801",
-                 "0", ""},
+        LoadCase{"ethernet_new_pgn_as_is", &kEthernet, "<row New_PGN=\" 0x1F801\" TimeOut=\"\"/>", "", " 0x1F801", "",
+                 ""},
+        LoadCase{"ethernet_old_row_page1", &kEthernet, "<row DataPage=\"1\" PGN=\"0xF801\" Delete=\"Y\"/>", "",
+                 "0x1F801", "5000", ""},
+        LoadCase{"ethernet_old_row_dollar", &kEthernet, "<row DataPage=\"1\" PGN=\" $f801 \" Delete=\"N\"/>", "",
+                 "$1F801", "0", ""},
         LoadCase{"ethernet_old_row_decimal", &kEthernet, "<row DataPage=\"1\" PGN=\"63489\"/>", "", "129025", "0", ""},
         LoadCase{"ethernet_old_row_page0", &kEthernet, "<row DataPage=\"0\" PGN=\" 0xF801\"/>", "", "0xF801", "0", ""},
-        LoadCase{"ethernet_own_timeout", &kEthernet, "<row New_PGN=\"1\" Delete=\"Y\" TimeOut=\"300\"/>", "", "1", "300", ""}),
+        LoadCase{"ethernet_own_timeout", &kEthernet, "<row New_PGN=\"1\" Delete=\"Y\" TimeOut=\"300\"/>", "", "1",
+                 "300", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReceiveFrames, LoadingDefaultsAndExtraRows) {
@@ -143,28 +149,38 @@ std::vector<std::pair<int, std::string>> fp(const char* start, const char* count
 INSTANTIATE_TEST_SUITE_P(
     Rules, ReceiveCheck,
     ::testing::Values(
-        CheckCase{"valid", true, {}, ""},
-        CheckCase{"pgn_17_bit_max", true, {{E::kPgn, "0x1FFFF"}}, ""},
-        CheckCase{"pgn_17_bit_over", true, {{E::kPgn, "131072"}}, "Error row 2!! PGN must be between 0x00000 and 0x1FFFF"},
-        CheckCase{"pgn_16_bit_over", false, {{E::kPgn, "0x10000"}}, "Error row 2!! PGN must be between 0x0000 and 0xFFFF"},
-        CheckCase{"pgn_trailing_blank", false, {{E::kPgn, "100 "}}, "Error row 2!! PGN must be between 0x0000 and 0xFFFF"},
-        CheckCase{"source_256", true, {{E::kSourceAddress, "256"}}, "Error row 2!! Source Address must be between 0 and 255"},
+        CheckCase{"valid", true, {}, ""}, CheckCase{"pgn_17_bit_max", true, {{E::kPgn, "0x1FFFF"}}, ""},
+        CheckCase{
+            "pgn_17_bit_over", true, {{E::kPgn, "131072"}}, "Error row 2!! PGN must be between 0x00000 and 0x1FFFF"},
+        CheckCase{
+            "pgn_16_bit_over", false, {{E::kPgn, "0x10000"}}, "Error row 2!! PGN must be between 0x0000 and 0xFFFF"},
+        CheckCase{
+            "pgn_trailing_blank", false, {{E::kPgn, "100 "}}, "Error row 2!! PGN must be between 0x0000 and 0xFFFF"},
+        CheckCase{
+            "source_256", true, {{E::kSourceAddress, "256"}}, "Error row 2!! Source Address must be between 0 and 255"},
         CheckCase{"disabled_row_not_checked", true, {{E::kEnable, "N"}, {E::kPgn, "999999"}}, ""},
-        CheckCase{"enable_lower_case_checked", true, {{E::kEnable, " y "}, {E::kSourceAddress, "x"}},
+        CheckCase{"enable_lower_case_checked",
+                  true,
+                  {{E::kEnable, " y "}, {E::kSourceAddress, "x"}},
                   "Error row 2!! Source Address must be between 0 and 255"},
         CheckCase{"tp_1_1784", true, tp("1", "1784"), ""},
-        CheckCase{"tp_1_1785", true, tp("1", "1785"), "Error row 2!! Start Byte plus Number Bytes must be minor of 1785"},
+        CheckCase{"tp_1_1785", true, tp("1", "1785"),
+                  "Error row 2!! Start Byte plus Number Bytes must be minor of 1785"},
         CheckCase{"tp_start_0", true, tp("0", "8"), "Error row 2!! Start Byte must be between 1 and 1785"},
         CheckCase{"tp_count_empty", true, tp("1", ""), "Error row 2!! Number Bytes must be between 1 and 1785"},
         CheckCase{"fp_1_222", true, fp("1", "222"), ""},
         CheckCase{"fp_2_222", true, fp("2", "222"), "Error row 2!! Start Byte plus Number Bytes must be minor of 223"},
         CheckCase{"fp_start_224", true, fp("224", "1"), "Error row 2!! Start Byte must be between 1 and 223"},
         CheckCase{"fp_count_0", true, fp("1", "0"), "Error row 2!! Number Bytes must be between 1 and 223"},
-        CheckCase{"tp_before_fp", true,
-                  {{E::kTransportProtocol, "Y"}, {E::kFastPacket, "Y"}, {E::kStartByte, "1"}, {E::kNumBytes, "500"}}, ""},
+        CheckCase{"tp_before_fp",
+                  true,
+                  {{E::kTransportProtocol, "Y"}, {E::kFastPacket, "Y"}, {E::kStartByte, "1"}, {E::kNumBytes, "500"}},
+                  ""},
         CheckCase{"lower_case_y_is_not_tp", true, {{E::kTransportProtocol, "y"}, {E::kStartByte, "0"}}, ""},
         CheckCase{"single_frame_bytes_not_checked", true, {{E::kStartByte, "x"}, {E::kNumBytes, "-1"}}, ""},
-        CheckCase{"timeout_empty_ethernet", true, {{E::kTimeOut, ""}},
+        CheckCase{"timeout_empty_ethernet",
+                  true,
+                  {{E::kTimeOut, ""}},
                   "Error row 2!! TimeOut must be between 0 and 100000000 milliseconds"},
         CheckCase{"timeout_max", true, {{E::kTimeOut, "100000000"}}, ""},
         CheckCase{"timeout_serial_not_checked", false, {{E::kTimeOut, ""}}, ""}),
@@ -186,8 +202,13 @@ TEST_F(ReceiveFrames, WritesTheSerialFormWithNewPgn) {
   for (const auto& [pgn, expected] : cases) {
     set(row++, {{E::kDataPage, "1"}, {E::kPgn, pgn}, {E::kSourceAddress, "10"}});
   }
-  set(row, {{E::kDataPage, "0"}, {E::kPgn, "0xF801"}, {E::kSourceAddress, "10"}, {E::kTransportProtocol, "N"},
-            {E::kFastPacket, "N"}, {E::kCancelData, "Y"}, {E::kMnemonic, "Engine & <gear>"}});
+  set(row, {{E::kDataPage, "0"},
+            {E::kPgn, "0xF801"},
+            {E::kSourceAddress, "10"},
+            {E::kTransportProtocol, "N"},
+            {E::kFastPacket, "N"},
+            {E::kCancelData, "Y"},
+            {E::kMnemonic, "Engine & <gear>"}});
   const std::string text = editor.file_text();
   EXPECT_EQ(text.substr(0, 16), "<Receive_Frames>");
   row = 1;
@@ -204,8 +225,12 @@ TEST_F(ReceiveFrames, WritesTheSerialFormWithNewPgn) {
 
 TEST_F(ReceiveFrames, WritesTheEthernetFormAndReadsItBack) {
   editor.open(kEthernet, std::nullopt);
-  set(1, {{E::kPgn, "0x1F801"}, {E::kSourceAddress, "10"}, {E::kFastPacket, "Y"}, {E::kStartByte, "1"},
-          {E::kNumBytes, "20"}, {E::kTimeOut, "500"}});
+  set(1, {{E::kPgn, "0x1F801"},
+          {E::kSourceAddress, "10"},
+          {E::kFastPacket, "Y"},
+          {E::kStartByte, "1"},
+          {E::kNumBytes, "20"},
+          {E::kTimeOut, "500"}});
   EXPECT_EQ(editor.file_text(),
             "<Receive_Frames><row Enable=\"Y\" New_PGN=\"0x1F801\" ID_DEV=\"10\" MultiFrame=\"\" FastPacket=\"Y\" "
             "StartByte=\"1\" NByte=\"20\" Delete=\"\" TimeOut=\"500\" Mnemonic=\"\"/></Receive_Frames>"

@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"serial", kSerial, R"(<row New_PGN="0x1F010" ID_DEV="20"/>)", "1;DP:1;PGN:0xF010;SA:20;", 8},
         LabelCase{"other_type_17_bit", kOtherType, R"(<row New_PGN="$1f010"/>)", "1;PGN:$1f010;SA:0;", 8},
         LabelCase{"serial_decimal", kSerial, R"(<row New_PGN="126992"/>)", "1;DP:1;PGN:61456;SA:0;", 8},
-        LabelCase{"ethernet_old_row", kEthernet, R"(<row DataPage="1" PGN="61441" ID_DEV="5"/>)",
-                  "1;PGN:126977;SA:5;", 8},
+        LabelCase{"ethernet_old_row", kEthernet, R"(<row DataPage="1" PGN="61441" ID_DEV="5"/>)", "1;PGN:126977;SA:5;",
+                  8},
         LabelCase{"serial_old_row", kSerial, R"(<row DataPage="1" PGN="$F010"/>)", "1;DP:1;PGN:$F010;SA:0;", 8},
         LabelCase{"fast_packet_20", kEthernet, R"(<row New_PGN="1" Protocol="Fast Packet" Num_Bytes="20"/>)",
                   "1;PGN:1;SA:0;", 20},
@@ -216,8 +216,8 @@ TEST_P(ReceivePdoCheck, FirstBrokenRuleGivesItsText) {
   Bench bench(c.device_type);
   // Frame cells must be offered labels of the device's form.
   const std::string frame1 = bench.editor.frame_items().at(0);
-  const Cells valid = {{E::kCobId, "0x201"}, {E::kDimension, "8"}, {E::kFrame, frame1},
-                       {E::kStartByte, "0"}, {E::kTimeOut, "500"}};
+  const Cells valid = {
+      {E::kCobId, "0x201"}, {E::kDimension, "8"}, {E::kFrame, frame1}, {E::kStartByte, "0"}, {E::kTimeOut, "500"}};
   bench.fill(1, valid);
   bench.fill(2, valid);
   for (const auto& [column, text] : c.changes) {
@@ -235,52 +235,72 @@ Cells on_frame3(const char* start, const char* dimension) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, ReceivePdoCheck,
     ::testing::Values(
-        CheckCase{"valid", kEthernet, {}, ""},
-        CheckCase{"valid_serial", kSerial, {}, ""},
+        CheckCase{"valid", kEthernet, {}, ""}, CheckCase{"valid_serial", kSerial, {}, ""},
         // COB-ID and Dimension
         CheckCase{"cob_id_7ff", kEthernet, {{E::kCobId, "0x7FF"}}, ""},
-        CheckCase{"cob_id_800", kEthernet, {{E::kCobId, "2048"}}, "Error in row 2!! COB-ID must be between 0x000 and 0x7FF"},
-        CheckCase{"dimension_0", kEthernet, {{E::kDimension, "0"}}, "Error in row 2!! Dimension must be between 1 and 8"},
+        CheckCase{
+            "cob_id_800", kEthernet, {{E::kCobId, "2048"}}, "Error in row 2!! COB-ID must be between 0x000 and 0x7FF"},
+        CheckCase{
+            "dimension_0", kEthernet, {{E::kDimension, "0"}}, "Error in row 2!! Dimension must be between 1 and 8"},
         CheckCase{"dimension_9", kSerial, {{E::kDimension, "9"}}, "Error in row 2!! Dimension must be between 1 and 8"},
         // Frame: an offered label or a bare number of the older direct form
         CheckCase{"frame_empty", kEthernet, {{E::kFrame, " "}}, "Error in row 2!! NMEA 2000 Frame must be selected"},
         CheckCase{"frame_label_trimmed", kEthernet, {{E::kFrame, " 1;PGN:0x1F010;SA:20; "}}, ""},
-        CheckCase{"frame_not_offered", kEthernet, {{E::kFrame, "2;PGN:0x1F011;SA:21;"}},
+        CheckCase{"frame_not_offered",
+                  kEthernet,
+                  {{E::kFrame, "2;PGN:0x1F011;SA:21;"}},
                   "Error in row 2!! NMEA 2000 Frame / Start Byte must be between 0 and 1999"},
-        CheckCase{"frame_other_form", kEthernet, {{E::kFrame, "1;DP:1;PGN:0xF010;SA:20;"}},
+        CheckCase{"frame_other_form",
+                  kEthernet,
+                  {{E::kFrame, "1;DP:1;PGN:0xF010;SA:20;"}},
                   "Error in row 2!! NMEA 2000 Frame / Start Byte must be between 0 and 1999"},
         CheckCase{"direct_0", kEthernet, {{E::kFrame, "0"}}, ""},
         CheckCase{"direct_1999", kEthernet, {{E::kFrame, "1999"}}, ""},
-        CheckCase{"direct_2000", kEthernet, {{E::kFrame, "2000"}},
+        CheckCase{"direct_2000",
+                  kEthernet,
+                  {{E::kFrame, "2000"}},
                   "Error in row 2!! NMEA 2000 Frame / Start Byte must be between 0 and 1999"},
-        CheckCase{"direct_negative", kEthernet, {{E::kFrame, "-1"}},
+        CheckCase{"direct_negative",
+                  kEthernet,
+                  {{E::kFrame, "-1"}},
                   "Error in row 2!! NMEA 2000 Frame / Start Byte must be between 0 and 1999"},
         CheckCase{"direct_has_no_frame_size", kEthernet, {{E::kFrame, "3"}, {E::kStartByte, "500"}}, ""},
         // Start Byte and Dimension against the 8-byte and the 20-byte frame
         CheckCase{"frame1_start_0_dim_8", kEthernet, {{E::kStartByte, "0"}, {E::kDimension, "8"}}, ""},
-        CheckCase{"frame1_start_1_dim_8", kEthernet, {{E::kStartByte, "1"}, {E::kDimension, "8"}},
+        CheckCase{"frame1_start_1_dim_8",
+                  kEthernet,
+                  {{E::kStartByte, "1"}, {E::kDimension, "8"}},
                   "Error in row 2!! Start Byte plus Dimension is major of NMEA 2000 frame dimension"},
         CheckCase{"frame3_start_12_dim_8", kEthernet, on_frame3("12", "8"), ""},
         CheckCase{"frame3_start_13_dim_8", kEthernet, on_frame3("13", "8"),
                   "Error in row 2!! Start Byte plus Dimension is major of NMEA 2000 frame dimension"},
         CheckCase{"frame3_start_19_dim_1", kEthernet, on_frame3("19", "1"), ""},
-        CheckCase{"start_negative", kEthernet, {{E::kStartByte, "-1"}}, "Error in row 2!! Start Byte must be a valid value"},
+        CheckCase{
+            "start_negative", kEthernet, {{E::kStartByte, "-1"}}, "Error in row 2!! Start Byte must be a valid value"},
         CheckCase{"start_empty", kEthernet, {{E::kStartByte, ""}}, "Error in row 2!! Start Byte must be a valid value"},
         // TimeOut: the limit is 10^8 whatever the message says
         CheckCase{"timeout_0", kEthernet, {{E::kTimeOut, "0"}}, ""},
         CheckCase{"timeout_max", kEthernet, {{E::kTimeOut, "100000000"}}, ""},
-        CheckCase{"timeout_over", kEthernet, {{E::kTimeOut, "100000001"}},
+        CheckCase{"timeout_over",
+                  kEthernet,
+                  {{E::kTimeOut, "100000001"}},
                   "Error in row 2!! TimeOut must be between 0 and 1000000000 ms"},
-        CheckCase{"timeout_empty", kEthernet, {{E::kTimeOut, ""}},
+        CheckCase{"timeout_empty",
+                  kEthernet,
+                  {{E::kTimeOut, ""}},
                   "Error in row 2!! TimeOut must be between 0 and 1000000000 ms"},
         // The serial device checks no hidden column; other device types neither
         CheckCase{"serial_hidden_not_checked", kSerial, {{E::kStartByte, "x"}, {E::kTimeOut, "-5"}}, ""},
         CheckCase{"serial_no_size_check", kSerial, on_frame3("19", "8"), ""},
         CheckCase{"other_type_not_checked", kOtherType, {{E::kStartByte, "x"}, {E::kTimeOut, "x"}}, ""},
         // Order of the rules
-        CheckCase{"frame_before_start", kEthernet, {{E::kFrame, ""}, {E::kStartByte, "x"}},
+        CheckCase{"frame_before_start",
+                  kEthernet,
+                  {{E::kFrame, ""}, {E::kStartByte, "x"}},
                   "Error in row 2!! NMEA 2000 Frame must be selected"},
-        CheckCase{"start_before_timeout", kEthernet, {{E::kStartByte, "x"}, {E::kTimeOut, "x"}},
+        CheckCase{"start_before_timeout",
+                  kEthernet,
+                  {{E::kStartByte, "x"}, {E::kTimeOut, "x"}},
                   "Error in row 2!! Start Byte must be a valid value"},
         CheckCase{"blank_cob_id_ends_table", kEthernet, {{E::kCobId, " "}, {E::kFrame, ""}}, ""}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
@@ -301,9 +321,13 @@ TEST(ReceivePdo, LayoutHintsAndMnemonicWidthFollowTheDevice) {
     Bench bench(device_type);
     EXPECT_TRUE(bench.editor.column_visible(E::kStartByte));
     EXPECT_TRUE(bench.editor.column_visible(E::kTimeOut));
-    EXPECT_EQ(bench.editor.header_hints(), (std::vector<std::string>{"CobID of the Receive PDO", "Dimension in bytes of Receive PDO",
-                                                                     "List of NMEA 2000 frames in Transmit (PGN, Source Address)", "Insert the Start Byte of NMEA 2000 Frame (First byte is equal to 0)",
-                                                                     "Reset of data to zero if the Receive PDO does not arrive within the TimeOut (Set value to zero to disable Timeout)", "Description of Transmit PDO"}));
+    EXPECT_EQ(bench.editor.header_hints(),
+              (std::vector<std::string>{"CobID of the Receive PDO", "Dimension in bytes of Receive PDO",
+                                        "List of NMEA 2000 frames in Transmit (PGN, Source Address)",
+                                        "Insert the Start Byte of NMEA 2000 Frame (First byte is equal to 0)",
+                                        "Reset of data to zero if the Receive PDO does not arrive within the TimeOut "
+                                        "(Set value to zero to disable Timeout)",
+                                        "Description of Transmit PDO"}));
     EXPECT_EQ(bench.editor.mnemonic_width(width), 310);
   }
   Bench serial(kSerial);
@@ -311,7 +335,9 @@ TEST(ReceivePdo, LayoutHintsAndMnemonicWidthFollowTheDevice) {
   EXPECT_FALSE(serial.editor.column_visible(E::kTimeOut));
   EXPECT_TRUE(serial.editor.column_visible(E::kMnemonic));
   EXPECT_EQ(serial.editor.header_hints(),
-            (std::vector<std::string>{"CobID of the Receive PDO", "Dimension in bytes of Receive PDO", "List of NMEA 2000 frames in Transmit (Data Page, PGN, Source Address)", "Description of Transmit PDO"}));
+            (std::vector<std::string>{"CobID of the Receive PDO", "Dimension in bytes of Receive PDO",
+                                      "List of NMEA 2000 frames in Transmit (Data Page, PGN, Source Address)",
+                                      "Description of Transmit PDO"}));
   EXPECT_EQ(serial.editor.mnemonic_width(width), 310 + 40 + 50);
 
   EXPECT_EQ(serial.editor.open(std::nullopt, kTransmitRows, std::nullopt), TableLoad::NoFile);
@@ -322,8 +348,9 @@ TEST(ReceivePdo, LayoutHintsAndMnemonicWidthFollowTheDevice) {
 
 TEST(ReceivePdo, WritesTheFile) {
   Bench bench(kEthernet);
-  bench.fill(1, {{E::kCobId, "0x201"}, {E::kDimension, "8"}, {E::kFrame, kFrame1}, {E::kStartByte, "0"},
-                 {E::kTimeOut, "500"}});
+  bench.fill(
+      1,
+      {{E::kCobId, "0x201"}, {E::kDimension, "8"}, {E::kFrame, kFrame1}, {E::kStartByte, "0"}, {E::kTimeOut, "500"}});
   bench.fill(2, {{E::kCobId, "0x202"}, {E::kDimension, "1"}, {E::kMnemonic, "Pump <2>"}});
   bench.fill(3, {{E::kCobId, "0x203"}, {E::kFrame, kFrame3}});
   bench.fill(5, {{E::kCobId, "0x205"}});  // below the end of the table

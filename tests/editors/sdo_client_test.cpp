@@ -26,14 +26,13 @@ TEST_F(SdoClient, WithoutFileTheStartValuesAreShownAndSaved) {
   EXPECT_EQ(editor.line(E::kRequestRead), (SdoClientLine{6, "0x00001", "0", ""}));
   EXPECT_EQ(editor.line(E::kAnswerWrite), (SdoClientLine{6, "0x00005", "0", ""}));
   EXPECT_EQ(testing::broken_rule_message(editor), "");
-  EXPECT_EQ(editor.file_text(),
-            R"(<NMEA_2000_Frames_SDOClient>)"
-            R"(<row PGN="0x00001" Source_Address="0" Mnemonic=""/>)"
-            R"(<row Priority="6" PGN="0x00002" Source_Address="0" Mnemonic=""/>)"
-            R"(<row PGN="0x00003" Source_Address="0" Mnemonic=""/>)"
-            R"(<row PGN="0x00004" Source_Address="0" Mnemonic=""/>)"
-            R"(<row Priority="6" PGN="0x00005" Source_Address="0" Mnemonic=""/>)"
-            R"(</NMEA_2000_Frames_SDOClient><!--SW_VERSION = 2.001-->)");
+  EXPECT_EQ(editor.file_text(), R"(<NMEA_2000_Frames_SDOClient>)"
+                                R"(<row PGN="0x00001" Source_Address="0" Mnemonic=""/>)"
+                                R"(<row Priority="6" PGN="0x00002" Source_Address="0" Mnemonic=""/>)"
+                                R"(<row PGN="0x00003" Source_Address="0" Mnemonic=""/>)"
+                                R"(<row PGN="0x00004" Source_Address="0" Mnemonic=""/>)"
+                                R"(<row Priority="6" PGN="0x00005" Source_Address="0" Mnemonic=""/>)"
+                                R"(</NMEA_2000_Frames_SDOClient><!--SW_VERSION = 2.001-->)");
 }
 
 TEST_F(SdoClient, ValuesLoadOneByOne) {
@@ -68,8 +67,7 @@ TEST_P(SdoClientPriority, SelectsItsPositionOrKeepsTheStartValue) {
 INSTANTIATE_TEST_SUITE_P(Cases, SdoClientPriority,
                          ::testing::Values(PriorityCase{"first_item", "0", 0}, PriorityCase{"last_item", "7", 7},
                                            PriorityCase{"hex", "$3", 3}, PriorityCase{"not_a_number", "x", 6},
-                                           PriorityCase{"no_such_item", "8", 6},
-                                           PriorityCase{"negative", "-1", 6}),
+                                           PriorityCase{"no_such_item", "8", 6}, PriorityCase{"negative", "-1", 6}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SdoClient, MissingRootOrBrokenFileGivesTheStartValues) {

@@ -61,8 +61,7 @@ struct RuleCase {
   Broken broken;
 };
 
-class SdoValueRules : public ServerSdo,
-                      public ::testing::WithParamInterface<std::tuple<SdoDirection, RuleCase>> {};
+class SdoValueRules : public ServerSdo, public ::testing::WithParamInterface<std::tuple<SdoDirection, RuleCase>> {};
 
 TEST_P(SdoValueRules, CreateReportsTheFirstBrokenRule) {
   const auto& [direction, c] = GetParam();
@@ -106,8 +105,7 @@ struct PairCase {
   bool clash;
 };
 
-class SdoPairRule : public ServerSdo,
-                    public ::testing::WithParamInterface<std::tuple<SdoDirection, PairCase>> {};
+class SdoPairRule : public ServerSdo, public ::testing::WithParamInterface<std::tuple<SdoDirection, PairCase>> {};
 
 TEST_P(SdoPairRule, PairsAreComparedByValueAcrossFrames) {
   const auto& [direction, c] = GetParam();
@@ -313,9 +311,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, SdoSizePick,
                                            SizeCase{kSdoSize1Byte, {true, false, false, false}, {5, 0, 0, 0}}));
 
 TEST_F(ServerSdo, SelectionsFillAndClearTheEditGroup) {
-  write.open(kEthernet, kTwoFrames,
-             object_file(SdoDirection::Write,
-                         R"(<row NrPdo="1" Index="0x3000" SubIndex="2" Dimension="1" B1="1" B2="2" B3="3" B4="4" Send_SDO="1"/>)"));
+  write.open(
+      kEthernet, kTwoFrames,
+      object_file(
+          SdoDirection::Write,
+          R"(<row NrPdo="1" Index="0x3000" SubIndex="2" Dimension="1" B1="1" B2="2" B3="3" B4="4" Send_SDO="1"/>)"));
   write.select_frame(0);
   EXPECT_EQ(write.object_lines(), std::vector<std::string>{"Index : 0x3000; Sub : 2;"});
   write.select_object(0);
@@ -387,8 +387,7 @@ TEST_F(ServerSdo, PasteResetsTheBytesTheSelectedFrameLacks) {
       {"write_one_beyond", SdoDirection::Write, {1, 2, 3, 12}, {1, 2, 3, 0}, "12"},
       {"negative_from_a_file", SdoDirection::Write, {-1, 2, 0, 0}, {0, 2, 0, 0}, "-1"},
   };
-  const std::string frames =
-      frame_file(R"(<row FastPacket="Y" NByte="20" Num_Bytes="20"/><row New_PGN="0x1F802"/>)");
+  const std::string frames = frame_file(R"(<row FastPacket="Y" NByte="20" Num_Bytes="20"/><row New_PGN="0x1F802"/>)");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ServerSdoEditor& e = editor(c.direction);
@@ -431,12 +430,12 @@ TEST_F(ServerSdo, CopyTakesTheStoredObjectNotTheEditedFields) {
 
 TEST_F(ServerSdo, ObjectsOfFramesNoLongerListedAreReportedAndDropped) {
   const std::string frames = frame_file(R"(<row New_PGN="1"/><row Enable="N" New_PGN="2"/><row New_PGN="3"/>)");
-  const std::string objects = object_file(SdoDirection::Read,
-                                          R"(<row NrPdo="1" Index="0x2000" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0"/>)"
-                                          R"(<row NrPdo="2" Index="0x2001" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0"/>)"
-                                          R"(<row NrPdo="7" Index="0x2002" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0"/>)"
-                                          R"(<row NrPdo="2" Index="0x2003" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0"/>)"
-                                          R"(<row NrPdo="3" Index="0x2004" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0"/>)");
+  const std::string objects = object_file(
+      SdoDirection::Read, R"(<row NrPdo="1" Index="0x2000" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0"/>)"
+                          R"(<row NrPdo="2" Index="0x2001" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0"/>)"
+                          R"(<row NrPdo="7" Index="0x2002" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0"/>)"
+                          R"(<row NrPdo="2" Index="0x2003" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0"/>)"
+                          R"(<row NrPdo="3" Index="0x2004" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0"/>)");
   const ServerSdoOpenReport report = read.open(kSerial, frames, objects);
   EXPECT_EQ(report.objects, TableLoad::Loaded);
   EXPECT_EQ(report.dropped_objects, 3);
@@ -457,8 +456,9 @@ TEST_F(ServerSdo, ObjectsOfFramesNoLongerListedAreReportedAndDropped) {
 }
 
 TEST_F(ServerSdo, WithoutListedFramesEveryObjectIsReported) {
-  const std::string objects = object_file(SdoDirection::Write,
-                                          R"(<row NrPdo="1" Index="0x2000" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0" Send_SDO="0"/>)");
+  const std::string objects = object_file(
+      SdoDirection::Write,
+      R"(<row NrPdo="1" Index="0x2000" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0" Send_SDO="0"/>)");
   write.open(kSerial, std::nullopt, objects);
   EXPECT_EQ(write.open_notices(),
             std::vector<std::string>{"1 server SDO object of TInfoCob.xml is not shown because the frame it belongs "
@@ -468,11 +468,12 @@ TEST_F(ServerSdo, WithoutListedFramesEveryObjectIsReported) {
 }
 
 TEST_F(ServerSdo, DamagedRowsLoadWhatTheyCanAndAreReported) {
-  const std::string objects = object_file(SdoDirection::Write,
-                                          R"(<row NrPdo="1" Index="0x2000" SubIndex="0" B1="1" B2="0" B4="0" Send_SDO="1"/>)"
-                                          R"(<row NrPdo="1" Index="0x2001" SubIndex="0" Dimension="2" B1="1" B2="0" B3="0" B4="0" Send_SDO="0"/>)"
-                                          R"(<row NrPdo="1" Index="0x2002" SubIndex="0" Dimension="2" B1="1" B2="0" B3="0" B4="0"/>)"
-                                          R"(<row Index="0x2003" SubIndex="0" Dimension="2" B1="1" B2="0" B3="0" B4="0" Send_SDO="0"/>)");
+  const std::string objects = object_file(
+      SdoDirection::Write,
+      R"(<row NrPdo="1" Index="0x2000" SubIndex="0" B1="1" B2="0" B4="0" Send_SDO="1"/>)"
+      R"(<row NrPdo="1" Index="0x2001" SubIndex="0" Dimension="2" B1="1" B2="0" B3="0" B4="0" Send_SDO="0"/>)"
+      R"(<row NrPdo="1" Index="0x2002" SubIndex="0" Dimension="2" B1="1" B2="0" B3="0" B4="0"/>)"
+      R"(<row Index="0x2003" SubIndex="0" Dimension="2" B1="1" B2="0" B3="0" B4="0" Send_SDO="0"/>)");
   const ServerSdoOpenReport report = write.open(kEthernet, kTwoFrames, objects);
   EXPECT_EQ(report.damaged_rows, (std::vector<int>{1, 3, 4}));
   EXPECT_EQ(report.dropped_objects, 1);  // the row without NrPdo names no frame

@@ -30,27 +30,45 @@ class SharedWidgetsWidgetTests : public QObject {
     QTest::addColumn<QString>("container");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("first IP octet") << "FParGen" << "GB_Ethernet" << "E_ETH_IP1" << QRect(16, 43, 60, 21);
-    QTest::newRow("second mask octet") << "FParGen" << "GB_Ethernet" << "E_ETH_SM2" << QRect(82, 98, 60, 21);
-    QTest::newRow("last gateway octet") << "FParGen" << "GB_Ethernet" << "E_ETH_GAT4" << QRect(214, 154, 60, 21);
-    QTest::newRow("update first byte") << "FBoot" << "P_IP_Address" << "E_IP1" << QRect(16, 32, 54, 24);
-    QTest::newRow("update last byte") << "FBoot" << "P_IP_Address" << "E_IP4" << QRect(214, 32, 54, 24);
-    QTest::newRow("SDO heading") << "FDefine_Client_SDO" << "FDefine_Client_SDO" << "L_Title_Col_PGN"
-                                 << QRect(396, 76, 0, 0);
-    QTest::newRow("SDO line label") << "FDefine_Client_SDO" << "FDefine_Client_SDO" << "L_Title_Row_Res_Write"
-                                    << QRect(8, 219, 0, 0);
-    QTest::newRow("SDO first PGN") << "FDefine_Client_SDO" << "FDefine_Client_SDO" << "E_PGN_Req_Read"
-                                   << QRect(396, 96, 130, 21);
-    QTest::newRow("SDO answer priority") << "FDefine_Client_SDO" << "FDefine_Client_SDO" << "CB_Priority_Res_Write"
-                                         << QRect(330, 216, 56, 21);
-    QTest::newRow("SDO last mnemonic") << "FDefine_Client_SDO" << "FDefine_Client_SDO" << "E_Mnemonic_Res_Write"
-                                       << QRect(646, 216, 190, 21);
-    QTest::newRow("node guard heading") << "FDefine_NodeGuard" << "P_NG_Frames" << "L_NG_SourceAddress"
-                                        << QRect(220, 22, 0, 0);
-    QTest::newRow("node guard first priority") << "FDefine_NodeGuard" << "P_NG_Frames" << "CB_NG_Priority1"
-                                               << QRect(8, 40, 64, 21);
-    QTest::newRow("node guard last source address") << "FDefine_NodeGuard" << "P_NG_Frames" << "E_NG_SA5"
-                                                    << QRect(220, 132, 112, 21);
+    QTest::newRow("first IP octet") << "FParGen"
+                                    << "GB_Ethernet"
+                                    << "E_ETH_IP1" << QRect(16, 43, 60, 21);
+    QTest::newRow("second mask octet") << "FParGen"
+                                       << "GB_Ethernet"
+                                       << "E_ETH_SM2" << QRect(82, 98, 60, 21);
+    QTest::newRow("last gateway octet") << "FParGen"
+                                        << "GB_Ethernet"
+                                        << "E_ETH_GAT4" << QRect(214, 154, 60, 21);
+    QTest::newRow("update first byte") << "FBoot"
+                                       << "P_IP_Address"
+                                       << "E_IP1" << QRect(16, 32, 54, 24);
+    QTest::newRow("update last byte") << "FBoot"
+                                      << "P_IP_Address"
+                                      << "E_IP4" << QRect(214, 32, 54, 24);
+    QTest::newRow("SDO heading") << "FDefine_Client_SDO"
+                                 << "FDefine_Client_SDO"
+                                 << "L_Title_Col_PGN" << QRect(396, 76, 0, 0);
+    QTest::newRow("SDO line label") << "FDefine_Client_SDO"
+                                    << "FDefine_Client_SDO"
+                                    << "L_Title_Row_Res_Write" << QRect(8, 219, 0, 0);
+    QTest::newRow("SDO first PGN") << "FDefine_Client_SDO"
+                                   << "FDefine_Client_SDO"
+                                   << "E_PGN_Req_Read" << QRect(396, 96, 130, 21);
+    QTest::newRow("SDO answer priority") << "FDefine_Client_SDO"
+                                         << "FDefine_Client_SDO"
+                                         << "CB_Priority_Res_Write" << QRect(330, 216, 56, 21);
+    QTest::newRow("SDO last mnemonic") << "FDefine_Client_SDO"
+                                       << "FDefine_Client_SDO"
+                                       << "E_Mnemonic_Res_Write" << QRect(646, 216, 190, 21);
+    QTest::newRow("node guard heading") << "FDefine_NodeGuard"
+                                        << "P_NG_Frames"
+                                        << "L_NG_SourceAddress" << QRect(220, 22, 0, 0);
+    QTest::newRow("node guard first priority") << "FDefine_NodeGuard"
+                                               << "P_NG_Frames"
+                                               << "CB_NG_Priority1" << QRect(8, 40, 64, 21);
+    QTest::newRow("node guard last source address") << "FDefine_NodeGuard"
+                                                    << "P_NG_Frames"
+                                                    << "E_NG_SA5" << QRect(220, 132, 112, 21);
   }
   void controlsSitWhereTheWindowsPutThem() {
     QFETCH(QString, window);

@@ -86,28 +86,29 @@ class TableGridWidgetTests : public QObject {
     QTest::addColumn<bool>("jump");
     QTest::addColumn<int>("landing");  // the cursor's column after Enter
     // Receive frames on the Ethernet device: PGN, then Source Address.
-    QTest::newRow("receive typed") << kEthernet << "FReceiveNMEA2000" << "ACG_Receive" << 3 << Edit::Typed
-                                   << "0x1F801" << true << 4;
+    QTest::newRow("receive typed") << kEthernet << "FReceiveNMEA2000"
+                                   << "ACG_Receive" << 3 << Edit::Typed << "0x1F801" << true << 4;
     // Transmit frames on the serial device: Priority, then the shown Data Page.
-    QTest::newRow("transmit typed") << kSerial << "FTransmitNMEA2000" << "ACG_Transmit" << 2 << Edit::Typed << "3"
-                                    << true << 3;
-    QTest::newRow("transmit data page picked") << kSerial << "FTransmitNMEA2000" << "ACG_Transmit" << 3
-                                               << Edit::Picked << "1" << true << 4;
-    QTest::newRow("transmit protocol picked") << kEthernet << "FTransmitNMEA2000" << "ACG_Transmit" << 6
-                                              << Edit::Picked << "Fast Packet" << true << 7;
-    QTest::newRow("transmit check box") << kEthernet << "FTransmitNMEA2000" << "ACG_Transmit" << 9 << Edit::Toggled
-                                        << "" << true << 10;
+    QTest::newRow("transmit typed") << kSerial << "FTransmitNMEA2000"
+                                    << "ACG_Transmit" << 2 << Edit::Typed << "3" << true << 3;
+    QTest::newRow("transmit data page picked") << kSerial << "FTransmitNMEA2000"
+                                               << "ACG_Transmit" << 3 << Edit::Picked << "1" << true << 4;
+    QTest::newRow("transmit protocol picked") << kEthernet << "FTransmitNMEA2000"
+                                              << "ACG_Transmit" << 6 << Edit::Picked << "Fast Packet" << true << 7;
+    QTest::newRow("transmit check box") << kEthernet << "FTransmitNMEA2000"
+                                        << "ACG_Transmit" << 9 << Edit::Toggled << "" << true << 10;
     // Define TPDO: the frame picked, then Start.
-    QTest::newRow("tpdo frame picked") << kEthernet << "FDefine_TPDO" << "sga" << 3 << Edit::Picked
-                                       << "1;PGN:0x1F805;SA:10;NB:8;" << true << 4;
-    QTest::newRow("rpdo typed") << kEthernet << "FDefine_RPDO" << "sga" << 1 << Edit::Typed << "0x201" << true << 2;
-    QTest::newRow("node guarding typed") << kEthernet << "FDefine_NodeGuard" << "sga" << 1 << Edit::Typed << "5"
-                                         << true << 2;
+    QTest::newRow("tpdo frame picked") << kEthernet << "FDefine_TPDO"
+                                       << "sga" << 3 << Edit::Picked << "1;PGN:0x1F805;SA:10;NB:8;" << true << 4;
+    QTest::newRow("rpdo typed") << kEthernet << "FDefine_RPDO"
+                                << "sga" << 1 << Edit::Typed << "0x201" << true << 2;
+    QTest::newRow("node guarding typed") << kEthernet << "FDefine_NodeGuard"
+                                         << "sga" << 1 << Edit::Typed << "5" << true << 2;
     // Without the option Enter only ends the edit.
-    QTest::newRow("option off typed") << kSerial << "FTransmitNMEA2000" << "ACG_Transmit" << 2 << Edit::Typed << "3"
-                                      << false << 2;
-    QTest::newRow("option off picked") << kEthernet << "FTransmitNMEA2000" << "ACG_Transmit" << 6 << Edit::Picked
-                                       << "Fast Packet" << false << 6;
+    QTest::newRow("option off typed") << kSerial << "FTransmitNMEA2000"
+                                      << "ACG_Transmit" << 2 << Edit::Typed << "3" << false << 2;
+    QTest::newRow("option off picked") << kEthernet << "FTransmitNMEA2000"
+                                       << "ACG_Transmit" << 6 << Edit::Picked << "Fast Packet" << false << 6;
   }
 
   void oneEnterMovesOneCellAfterAnEdit() {
@@ -147,7 +148,7 @@ class TableGridWidgetTests : public QObject {
       }
       QTest::keyClick(open, Qt::Key_Return);
       QTRY_VERIFY(cells->indexWidget(index) == nullptr);  // the editor closes after Enter
-      QCoreApplication::processEvents();  // and nothing queued by the key moves on again
+      QCoreApplication::processEvents();                  // and nothing queued by the key moves on again
     }
     if (edit == Edit::Toggled) {
       QCOMPARE(index.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
@@ -175,8 +176,7 @@ class TableGridWidgetTests : public QObject {
   void pickingNoneAppliesBeforeTheCellIsLeft() {
     DeviceRun device(kEthernet);
     ConfigurationRun& run = device.run;
-    write_file(run.state.workspace.files().transmit_frames,
-               two_frames("Protocol=\"Fast Packet\" Num_Bytes=\"20\""));
+    write_file(run.state.workspace.files().transmit_frames, two_frames("Protocol=\"Fast Packet\" Num_Bytes=\"20\""));
     Editor editor(run, "FTransmitNMEA2000", "ACG_Transmit");
     QCOMPARE(editor.cell(2, 8), QString("20"));
     auto* list = qobject_cast<QComboBox*>(editor.edit(1, 6));
@@ -198,7 +198,7 @@ class TableGridWidgetTests : public QObject {
     grid->resize(360, grid->height());  // narrower than its columns
     QScrollBar* across = grid->horizontalScrollBar();
     QVERIFY(across->maximum() > 0);
-    editor.go(60, 13);  // Mnemonic of row 60: far right and down
+    editor.go(60, 13);                             // Mnemonic of row 60: far right and down
     QVERIFY(grid->columnViewportPosition(0) < 0);  // the grid's own column 0 is scrolled away
 
     QTableView* numbers = grid->number_column();
@@ -231,8 +231,7 @@ class TableGridWidgetTests : public QObject {
     }
     editor.go(1, 5);
     QTest::mouseClick(editor.dialog->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
-    QCOMPARE(run.messages.texts(),
-             std::vector<std::string>{"Error row 60!! Source Address must be between 0 and 255"});
+    QCOMPARE(run.messages.texts(), std::vector<std::string>{"Error row 60!! Source Address must be between 0 and 255"});
     const QModelIndex current = editor.grid->currentIndex();
     QCOMPARE(current.row(), 59);
     QVERIFY(editor.grid->selectionModel()->isRowSelected(59, {}));

@@ -90,19 +90,14 @@ TEST(TableModel, WhatCountsAsData) {
     bool data;
   };
   const Case cases[] = {
-      {{CellKind::Text, {}, ""}, "", false},
-      {{CellKind::Text, {}, ""}, "  ", false},
-      {{CellKind::Text, {}, ""}, " 0", true},
-      {{CellKind::List, {"0", "1"}, ""}, "0", true},
+      {{CellKind::Text, {}, ""}, "", false},        {{CellKind::Text, {}, ""}, "  ", false},
+      {{CellKind::Text, {}, ""}, " 0", true},       {{CellKind::List, {"0", "1"}, ""}, "0", true},
       {{CellKind::ReadOnly, {}, ""}, "16", false},  // filled by the editor
-      {{CellKind::CheckBox, {}, ""}, "", false},
-      {{CellKind::CheckBox, {}, ""}, "N", false},
-      {{CellKind::CheckBox, {}, ""}, " n", false},
-      {{CellKind::CheckBox, {}, ""}, "Y", true},
+      {{CellKind::CheckBox, {}, ""}, "", false},    {{CellKind::CheckBox, {}, ""}, "N", false},
+      {{CellKind::CheckBox, {}, ""}, " n", false},  {{CellKind::CheckBox, {}, ""}, "Y", true},
       {{CellKind::CheckBox, {}, ""}, "yes", true},  // a loaded text that is no tick at all
       {{CellKind::CheckBox, {}, "Y"}, "Y", false},  // the reset value of the frame editors' Enable
-      {{CellKind::CheckBox, {}, "Y"}, "y ", false},
-      {{CellKind::CheckBox, {}, "Y"}, "N", false},
+      {{CellKind::CheckBox, {}, "Y"}, "y ", false}, {{CellKind::CheckBox, {}, "Y"}, "N", false},
       {{CellKind::CheckBox, {}, "Y"}, "", false},
   };
   for (const Case& c : cases) {
@@ -251,8 +246,7 @@ TEST_F(RowCommands, PasteRefusesABufferOfAnotherShape) {
   e.copy_row(1);
   clipboard.push_back("extra");  // as if another editor's row were in the buffer
   EXPECT_FALSE(e.paste_row(2, messages));
-  EXPECT_EQ(messages.texts(),
-            std::vector<std::string>{"Error in the Copy values!!! Copy a valid row before Paste it"});
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error in the Copy values!!! Copy a valid row before Paste it"});
 }
 
 TEST_F(RowCommands, PasteAsksBeforeOverwritingAndKeepsTheBuffer) {

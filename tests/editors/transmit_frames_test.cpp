@@ -59,7 +59,7 @@ struct Bench {
 };
 
 // A row every rule accepts on every device type.
-const Cells kValidRow = {{E::kPriority, "3"},       {E::kPgn, "0xF801"},  {E::kSourceAddress, "10"},
+const Cells kValidRow = {{E::kPriority, "3"},           {E::kPgn, "0xF801"},  {E::kSourceAddress, "10"},
                          {E::kProtocol, "Fast Packet"}, {E::kNumBytes, "20"}, {E::kOnTimer, "N"}};
 
 // ---------------------------------------------------------------- validation
@@ -99,8 +99,7 @@ TEST_P(TransmitFramesCheck, FirstBrokenRuleGivesItsText) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, TransmitFramesCheck,
     ::testing::Values(
-        CheckCase{"valid_ethernet", kEthernet, {}, nullptr},
-        CheckCase{"valid_serial", kSerial, {}, nullptr},
+        CheckCase{"valid_ethernet", kEthernet, {}, nullptr}, CheckCase{"valid_serial", kSerial, {}, nullptr},
         // PGN: 17 bits unless the device type is 0
         CheckCase{"pgn17_zero", kEthernet, {{E::kPgn, "0"}}, nullptr},
         CheckCase{"pgn17_max", kEthernet, {{E::kPgn, "0x1FFFF"}}, nullptr},
@@ -132,14 +131,16 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"fast_packet_233", kEthernet, {{E::kNumBytes, "233"}}, nullptr},
         CheckCase{"fast_packet_234", kEthernet, {{E::kNumBytes, "234"}}, kFastPacketCount},
         CheckCase{"transport_1", kEthernet, {{E::kProtocol, "Transport Protocol"}, {E::kNumBytes, "1"}}, nullptr},
-        CheckCase{"transport_0", kEthernet, {{E::kProtocol, "Transport Protocol"}, {E::kNumBytes, "0"}}, kTransportCount},
-        CheckCase{"transport_1485", kEthernet, {{E::kProtocol, "Transport Protocol"}, {E::kNumBytes, "1485"}},
-                  nullptr},
-        CheckCase{"transport_1486", kEthernet, {{E::kProtocol, "Transport Protocol"}, {E::kNumBytes, "1486"}},
+        CheckCase{
+            "transport_0", kEthernet, {{E::kProtocol, "Transport Protocol"}, {E::kNumBytes, "0"}}, kTransportCount},
+        CheckCase{"transport_1485", kEthernet, {{E::kProtocol, "Transport Protocol"}, {E::kNumBytes, "1485"}}, nullptr},
+        CheckCase{"transport_1486",
+                  kEthernet,
+                  {{E::kProtocol, "Transport Protocol"}, {E::kNumBytes, "1486"}},
                   kTransportCount},
         // Another spelling is not Fast Packet: the Transport Protocol limits apply
-        CheckCase{"lower_case_fast_packet_234", kEthernet, {{E::kProtocol, "fast packet"}, {E::kNumBytes, "234"}},
-                  nullptr},
+        CheckCase{
+            "lower_case_fast_packet_234", kEthernet, {{E::kProtocol, "fast packet"}, {E::kNumBytes, "234"}}, nullptr},
         CheckCase{"lower_case_none_7", kEthernet, {{E::kProtocol, "none"}, {E::kNumBytes, "7"}}, nullptr},
         // Time, only with On Timer
         CheckCase{"timer_time_empty", kEthernet, {{E::kOnTimer, "Y"}, {E::kTime, ""}}, kTimeRange},
@@ -159,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"data_page_any", kSerial, {{E::kDataPage, "7"}}, nullptr},
         // Order of the rules
         CheckCase{"pgn_before_source", kEthernet, {{E::kPgn, "-5"}, {E::kSourceAddress, "-5"}}, kPgn17Range},
-        CheckCase{"source_before_protocol", kEthernet, {{E::kSourceAddress, "-5"}, {E::kProtocol, ""}}, kSourceAddressRange},
+        CheckCase{
+            "source_before_protocol", kEthernet, {{E::kSourceAddress, "-5"}, {E::kProtocol, ""}}, kSourceAddressRange},
         CheckCase{"protocol_before_bytes", kEthernet, {{E::kProtocol, ""}, {E::kNumBytes, ""}}, kNoProtocol},
         CheckCase{"bytes_before_time", kEthernet, {{E::kNumBytes, ""}, {E::kOnTimer, "Y"}}, kFastPacketCount}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
@@ -213,8 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
         PgnLoadCase{"serial_upper_case_X_is_decimal", kSerial, R"(<row New_PGN="0X1F801"/>)", "1", "63489"},
         PgnLoadCase{"serial_page_0", kSerial, R"(<row New_PGN="0xF801"/>)", "0", "0xF801"},
         PgnLoadCase{"serial_unreadable", kSerial, R"(<row New_PGN="abc"/>)", "0", "0"},
-        PgnLoadCase{"serial_new_pgn_wins", kSerial, R"(<row DataPage="0" PGN="5" New_PGN="0x1F801"/>)", "1",
-                    "0xF801"},
+        PgnLoadCase{"serial_new_pgn_wins", kSerial, R"(<row DataPage="0" PGN="5" New_PGN="0x1F801"/>)", "1", "0xF801"},
         PgnLoadCase{"serial_old_row", kSerial, R"(<row DataPage="1" PGN="0xF801"/>)", "1", "0xF801"},
         PgnLoadCase{"serial_old_row_defaults", kSerial, R"(<row/>)", "0", "0"},
         // Ethernet device: New_PGN as it stands, or DataPage and PGN joined
@@ -321,8 +322,8 @@ TEST_P(TransmitFramesStartBytes, RunningSumOfEnabledRows) {
 INSTANTIATE_TEST_SUITE_P(
     Sums, TransmitFramesStartBytes,
     ::testing::Values(
-        StartCase{"disabled_row_keeps_its_value", {"Y", "N", "Y", "Y"}, {"8", "20", "100", "8"},
-                  {"0", "77", "8", "108"}},
+        StartCase{
+            "disabled_row_keeps_its_value", {"Y", "N", "Y", "Y"}, {"8", "20", "100", "8"}, {"0", "77", "8", "108"}},
         StartCase{"all_enabled", {"Y", "Y", "Y", "Y"}, {"8", "20", "100", "8"}, {"0", "8", "28", "128"}},
         StartCase{"unreadable_bytes_count_0", {"Y", "Y", "Y"}, {"8", "many", ""}, {"0", "8", "8"}},
         StartCase{"hex_bytes", {"Y", "Y"}, {"$10", "8"}, {"0", "16"}},
@@ -354,50 +355,50 @@ TEST_P(TransmitFramesRecompute, EveryChangeMovesTheStartBytes) {
   EXPECT_EQ(bench.column(E::kStartByte, 5), GetParam().start);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, TransmitFramesRecompute,
-    ::testing::Values(
-        ChangeCase{"after_loading", [](Bench&) {}, {"0", "8", "28", "128", ""}},
-        ChangeCase{"typed_num_bytes",
-                   [](Bench& b) {
-                     b.table().set_cell(1, E::kNumBytes, "10");
-                     b.editor.cell_edited(1, E::kNumBytes);
-                   },
-                   {"0", "10", "30", "130", ""}},
-        ChangeCase{"unchecked_enable",
-                   [](Bench& b) {
-                     b.table().set_cell(2, E::kEnable, "N");
-                     b.editor.cell_edited(2, E::kEnable);
-                   },
-                   {"0", "8", "8", "108", ""}},
-        ChangeCase{"typed_priority_extends_table",
-                   [](Bench& b) {
-                     b.fill(5, {{E::kPgn, "5"}, {E::kNumBytes, "8"}, {E::kPriority, "3"}});
-                     b.editor.cell_edited(5, E::kPriority);
-                   },
-                   {"0", "8", "28", "128", "136"}},
-        ChangeCase{"selected_none", [](Bench& b) { b.editor.list_selected(3, E::kProtocol, "None"); },
-                   {"0", "8", "28", "36", ""}},
-        ChangeCase{"deleted_row",
-                   [](Bench& b) {
-                     b.messages.answers = {true};
-                     b.editor.delete_row(1, b.messages);
-                   },
-                   {"0", "20", "120", "", ""}},
-        ChangeCase{"inserted_row",
-                   [](Bench& b) {
-                     b.table().set_cell(1, E::kStartByte, "stale");
-                     b.editor.insert_row(3);  // the table now ends above the new row
-                   },
-                   {"0", "8", "", "28", "128"}},
-        ChangeCase{"pasted_row",
-                   [](Bench& b) {
-                     b.editor.copy_row(3);
-                     b.messages.answers = {true};
-                     b.editor.paste_row(1, b.messages);
-                   },
-                   {"0", "100", "120", "220", ""}}),
-    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, TransmitFramesRecompute,
+                         ::testing::Values(ChangeCase{"after_loading", [](Bench&) {}, {"0", "8", "28", "128", ""}},
+                                           ChangeCase{"typed_num_bytes",
+                                                      [](Bench& b) {
+                                                        b.table().set_cell(1, E::kNumBytes, "10");
+                                                        b.editor.cell_edited(1, E::kNumBytes);
+                                                      },
+                                                      {"0", "10", "30", "130", ""}},
+                                           ChangeCase{"unchecked_enable",
+                                                      [](Bench& b) {
+                                                        b.table().set_cell(2, E::kEnable, "N");
+                                                        b.editor.cell_edited(2, E::kEnable);
+                                                      },
+                                                      {"0", "8", "8", "108", ""}},
+                                           ChangeCase{
+                                               "typed_priority_extends_table",
+                                               [](Bench& b) {
+                                                 b.fill(5, {{E::kPgn, "5"}, {E::kNumBytes, "8"}, {E::kPriority, "3"}});
+                                                 b.editor.cell_edited(5, E::kPriority);
+                                               },
+                                               {"0", "8", "28", "128", "136"}},
+                                           ChangeCase{"selected_none",
+                                                      [](Bench& b) { b.editor.list_selected(3, E::kProtocol, "None"); },
+                                                      {"0", "8", "28", "36", ""}},
+                                           ChangeCase{"deleted_row",
+                                                      [](Bench& b) {
+                                                        b.messages.answers = {true};
+                                                        b.editor.delete_row(1, b.messages);
+                                                      },
+                                                      {"0", "20", "120", "", ""}},
+                                           ChangeCase{"inserted_row",
+                                                      [](Bench& b) {
+                                                        b.table().set_cell(1, E::kStartByte, "stale");
+                                                        b.editor.insert_row(3);  // the table now ends above the new row
+                                                      },
+                                                      {"0", "8", "", "28", "128"}},
+                                           ChangeCase{"pasted_row",
+                                                      [](Bench& b) {
+                                                        b.editor.copy_row(3);
+                                                        b.messages.answers = {true};
+                                                        b.editor.paste_row(1, b.messages);
+                                                      },
+                                                      {"0", "100", "120", "220", ""}}),
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- list cells and new rows
 
@@ -422,14 +423,13 @@ TEST_P(TransmitFramesSelect, NoneSetsEightBytes) {
   EXPECT_EQ(bench.table().cell(1, GetParam().column), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, TransmitFramesSelect,
-    ::testing::Values(SelectCase{"none", E::kProtocol, "None", "None", "8"},
-                      SelectCase{"none_any_case", E::kProtocol, "NONE", "NONE", "8"},
-                      SelectCase{"transport_keeps_bytes", E::kProtocol, "Transport Protocol", "Transport Protocol",
-                                 "20"},
-                      SelectCase{"data_page_keeps_bytes", E::kDataPage, "1", "Fast Packet", "20"}),
-    [](const ::testing::TestParamInfo<SelectCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lists, TransmitFramesSelect,
+                         ::testing::Values(SelectCase{"none", E::kProtocol, "None", "None", "8"},
+                                           SelectCase{"none_any_case", E::kProtocol, "NONE", "NONE", "8"},
+                                           SelectCase{"transport_keeps_bytes", E::kProtocol, "Transport Protocol",
+                                                      "Transport Protocol", "20"},
+                                           SelectCase{"data_page_keeps_bytes", E::kDataPage, "1", "Fast Packet", "20"}),
+                         [](const ::testing::TestParamInfo<SelectCase>& info) { return std::string(info.param.name); });
 
 struct NewRowCase {
   const char* name;
@@ -468,10 +468,20 @@ INSTANTIATE_TEST_SUITE_P(
         NewRowCase{"serial_stale_bytes_replaced", kSerial, {{E::kNumBytes, "20"}}, E::kPriority, "3", "None", "8"},
         NewRowCase{"serial_toggle_on_empty_row", kSerial, {}, E::kEnable, "N", "", ""},
         NewRowCase{"serial_typed_blanks", kSerial, {}, E::kPriority, "  ", "", ""},
-        NewRowCase{"serial_keeps_loaded_protocol", kSerial, {{E::kProtocol, "Fast Packet"}, {E::kNumBytes, "20"}},
-                   E::kPgn, "5", "Fast Packet", "20"},
-        NewRowCase{"serial_disabled_row_enabled", kSerial, {{E::kEnable, "N"}, {E::kPriority, "3"}}, E::kEnable, "Y",
-                   "None", "8"},
+        NewRowCase{"serial_keeps_loaded_protocol",
+                   kSerial,
+                   {{E::kProtocol, "Fast Packet"}, {E::kNumBytes, "20"}},
+                   E::kPgn,
+                   "5",
+                   "Fast Packet",
+                   "20"},
+        NewRowCase{"serial_disabled_row_enabled",
+                   kSerial,
+                   {{E::kEnable, "N"}, {E::kPriority, "3"}},
+                   E::kEnable,
+                   "Y",
+                   "None",
+                   "8"},
         NewRowCase{"other_type_serial_layout", kOtherType, {}, E::kPriority, "3", "None", "8"},
         NewRowCase{"ethernet_user_picks_protocol", kEthernet, {}, E::kPriority, "3", "", ""}),
     [](const ::testing::TestParamInfo<NewRowCase>& info) { return std::string(info.param.name); });
@@ -496,9 +506,8 @@ TEST(TransmitFrames, RowTypedOnSerialDevicePassesAndSaves) {
 TEST(TransmitFrames, MissingAttributesGetLoadingDefaults) {
   for (const int device_type : {kSerial, kEthernet}) {
     Bench bench(device_type, table_file({"<row/>"}));
-    EXPECT_EQ(bench.table().row_texts(1),
-              (std::vector<std::string>{"Y", "6", device_type == kSerial ? "0" : "", "0", "0", "None", "8", "0", "N",
-                                        "N", "N", "", ""}))
+    EXPECT_EQ(bench.table().row_texts(1), (std::vector<std::string>{"Y", "6", device_type == kSerial ? "0" : "", "0",
+                                                                    "0", "None", "8", "0", "N", "N", "N", "", ""}))
         << device_type;
   }
 }
@@ -508,9 +517,8 @@ TEST(TransmitFrames, AttributesLoadAsTheyStand) {
               table_file({R"(<row Enable=" n" Priority=" 7 " New_PGN=" 0x1F801" ID_DEV="x" Protocol="Fast Packet" )"
                           R"(Num_Bytes="20 " Start_Byte="5" OnRPDO="Y" DataChange="y" OnTimer="Y" OnTimer_Time="10" )"
                           R"(Mnemonic=" engine "/>)"}));
-  EXPECT_EQ(bench.table().row_texts(1),
-            (std::vector<std::string>{" n", " 7 ", "", " 0x1F801", "x", "Fast Packet", "20 ", "5", "Y", "y", "Y",
-                                      "10", " engine "}));
+  EXPECT_EQ(bench.table().row_texts(1), (std::vector<std::string>{" n", " 7 ", "", " 0x1F801", "x", "Fast Packet",
+                                                                  "20 ", "5", "Y", "y", "Y", "10", " engine "}));
 }
 
 TEST(TransmitFrames, OpeningResetsAndReadsTheDeviceType) {
@@ -528,7 +536,8 @@ TEST(TransmitFrames, OpeningResetsAndReadsTheDeviceType) {
   EXPECT_EQ(editor.hard_type(), kEthernet);
   EXPECT_TRUE(editor.ethernet_layout());
   EXPECT_EQ(editor.table().used_rows(), 0);
-  EXPECT_EQ(editor.table().row_texts(1), (std::vector<std::string>{"Y", "", "", "", "", "", "", "", "", "", "", "", ""}));
+  EXPECT_EQ(editor.table().row_texts(1),
+            (std::vector<std::string>{"Y", "", "", "", "", "", "", "", "", "", "", "", ""}));
   EXPECT_EQ(editor.table().cell(E::kRows, E::kEnable), "Y");
 
   // A settings file without a device type: the serial device.
@@ -599,12 +608,11 @@ TEST_P(TransmitFramesLayout, ShowsColumnsAndMapsTheirHints) {
   EXPECT_EQ(bench.editor.header_hint(static_cast<int>(shown.size()) + 1), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, TransmitFramesLayout,
-    ::testing::Values(LayoutCase{"serial", kSerial, {1, 2, 3, 4, 5, 13}},
-                      LayoutCase{"ethernet", kEthernet, {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
-                      LayoutCase{"other_type", kOtherType, {1, 2, 3, 4, 5, 13}}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, TransmitFramesLayout,
+                         ::testing::Values(LayoutCase{"serial", kSerial, {1, 2, 3, 4, 5, 13}},
+                                           LayoutCase{"ethernet", kEthernet, {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+                                           LayoutCase{"other_type", kOtherType, {1, 2, 3, 4, 5, 13}}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST(TransmitFrames, ColumnKinds) {
   Bench bench(kEthernet);

@@ -106,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Rows without New_PGN
         LabelCase{"ethernet_old_decimal", kEthernet, R"(<row DataPage="1" PGN="61441"/>)", "1;PGN:126977;SA:0;NB:8;",
                   8},
-        LabelCase{"ethernet_old_0x", kEthernet, R"(<row DataPage="1" PGN=" 0xF001 "/>)", "1;PGN:0x1F001;SA:0;NB:8;",
-                  8},
+        LabelCase{"ethernet_old_0x", kEthernet, R"(<row DataPage="1" PGN=" 0xF001 "/>)", "1;PGN:0x1F001;SA:0;NB:8;", 8},
         LabelCase{"ethernet_old_page_0_trimmed", kEthernet, R"(<row DataPage="0" PGN=" 0xF001 "/>)",
                   "1;PGN:0xF001;SA:0;NB:8;", 8},
         LabelCase{"ethernet_old_nothing", kEthernet, R"(<row/>)", "1;PGN:0;SA:0;NB:8;", 8},
@@ -119,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "1;PGN:129025;SA:7;NB:20;", 20},
         LabelCase{"transport_1000", kEthernet, R"(<row New_PGN="1" MultiFrame="Y" NByte="1000"/>)",
                   "1;PGN:1;SA:0;NB:1000;", 1000},
-        LabelCase{"multi_frame_without_bytes", kEthernet, R"(<row New_PGN="1" MultiFrame="Y"/>)",
-                  "1;PGN:1;SA:0;NB:8;", 8},
+        LabelCase{"multi_frame_without_bytes", kEthernet, R"(<row New_PGN="1" MultiFrame="Y"/>)", "1;PGN:1;SA:0;NB:8;",
+                  8},
         LabelCase{"multi_frame_bytes_not_a_number", kEthernet, R"(<row New_PGN="1" FastPacket="Y" NByte="x"/>)",
                   "1;PGN:1;SA:0;NB:8;", 8},
         LabelCase{"single_frame_ignores_bytes", kEthernet, R"(<row New_PGN="1" FastPacket="y" NByte="20"/>)",
@@ -218,8 +217,9 @@ TEST(TransmitPdo, UnreadableFrameFileIsToldAsSuch) {
     std::string message;
   };
   const Case cases[] = {
-      {"rows_lost", pdo_file({R"(<row COB-ID="1" Frame_J1939="1"/>)", R"(<row COB-ID="2"/>)",
-                              R"(<row COB-ID="3" Frame_J1939="3"/>)"}),
+      {"rows_lost",
+       pdo_file(
+           {R"(<row COB-ID="1" Frame_J1939="1"/>)", R"(<row COB-ID="2"/>)", R"(<row COB-ID="3" Frame_J1939="3"/>)"}),
        unreadable + " Rows whose frame cell is empty for that reason: 1, 3. OK accepts them only once a frame is "
                     "selected, so repair or restore the frame file first."},
       {"no_rows", std::nullopt, unreadable},
@@ -303,8 +303,8 @@ void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 class TransmitPdoCheck : public ::testing::TestWithParam<CheckCase> {};
 
 // Row 2 of a PDO on the single frame (8 bytes).
-const Cells kValidRow = {{E::kCobId, "0x181"}, {E::kDimension, "8"}, {E::kFrame, kFrame1}, {E::kStart, "1"},
-                         {E::kOnTimer, "N"}};
+const Cells kValidRow = {
+    {E::kCobId, "0x181"}, {E::kDimension, "8"}, {E::kFrame, kFrame1}, {E::kStart, "1"}, {E::kOnTimer, "N"}};
 Cells on_frame3(const char* start, const char* dimension) {
   return {{E::kFrame, kFrame3}, {E::kStart, start}, {E::kDimension, dimension}};
 }
@@ -324,32 +324,43 @@ TEST_P(TransmitPdoCheck, FirstBrokenRuleGivesItsText) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, TransmitPdoCheck,
     ::testing::Values(
-        CheckCase{"valid", kEthernet, {}, ""},
-        CheckCase{"valid_serial", kSerial, {}, ""},
+        CheckCase{"valid", kEthernet, {}, ""}, CheckCase{"valid_serial", kSerial, {}, ""},
         // COB-ID
         CheckCase{"cob_id_0", kEthernet, {{E::kCobId, "0"}}, ""},
         CheckCase{"cob_id_7ff", kEthernet, {{E::kCobId, "0x7FF"}}, ""},
-        CheckCase{"cob_id_800", kEthernet, {{E::kCobId, "$800"}}, "Error in row 2!! COB-ID must be between 0x000 and 0x7FF"},
-        CheckCase{"cob_id_text", kEthernet, {{E::kCobId, "abc"}}, "Error in row 2!! COB-ID must be between 0x000 and 0x7FF"},
+        CheckCase{
+            "cob_id_800", kEthernet, {{E::kCobId, "$800"}}, "Error in row 2!! COB-ID must be between 0x000 and 0x7FF"},
+        CheckCase{
+            "cob_id_text", kEthernet, {{E::kCobId, "abc"}}, "Error in row 2!! COB-ID must be between 0x000 and 0x7FF"},
         // Dimension
-        CheckCase{"dimension_0", kEthernet, {{E::kDimension, "0"}}, "Error in row 2!! Dimension must be between 1 and 8"},
-        CheckCase{"dimension_9", kEthernet, {{E::kDimension, "9"}}, "Error in row 2!! Dimension must be between 1 and 8"},
+        CheckCase{
+            "dimension_0", kEthernet, {{E::kDimension, "0"}}, "Error in row 2!! Dimension must be between 1 and 8"},
+        CheckCase{
+            "dimension_9", kEthernet, {{E::kDimension, "9"}}, "Error in row 2!! Dimension must be between 1 and 8"},
         CheckCase{"dimension_1", kEthernet, {{E::kDimension, "1"}}, ""},
         // Frame
         CheckCase{"frame_empty", kEthernet, {{E::kFrame, ""}}, "Error in row 2!! NMEA 2000 frame must be selected"},
         CheckCase{"frame_blanks", kEthernet, {{E::kFrame, "  "}}, "Error in row 2!! NMEA 2000 frame must be selected"},
-        CheckCase{"frame_disabled_number", kEthernet, {{E::kFrame, "2;PGN:0x1F802;SA:11;NB:8;"}},
+        CheckCase{"frame_disabled_number",
+                  kEthernet,
+                  {{E::kFrame, "2;PGN:0x1F802;SA:11;NB:8;"}},
                   "Error in row 2!! NMEA 2000 frame is not correct"},
         CheckCase{"frame_number_0", kEthernet, {{E::kFrame, "0;"}}, "Error in row 2!! NMEA 2000 frame is not correct"},
-        CheckCase{"frame_not_a_number", kEthernet, {{E::kFrame, "x;PGN:1;"}},
+        CheckCase{"frame_not_a_number",
+                  kEthernet,
+                  {{E::kFrame, "x;PGN:1;"}},
                   "Error in row 2!! NMEA 2000 frame is not correct"},
         CheckCase{"frame_number_with_blanks", kEthernet, {{E::kFrame, " 1 ;anything"}}, ""},
         // Start and Dimension against an 8-byte frame
         CheckCase{"single_start_1_dim_8", kEthernet, {{E::kStart, "1"}, {E::kDimension, "8"}}, ""},
         CheckCase{"single_start_8_dim_1", kEthernet, {{E::kStart, "8"}, {E::kDimension, "1"}}, ""},
-        CheckCase{"single_start_2_dim_8", kEthernet, {{E::kStart, "2"}, {E::kDimension, "8"}},
+        CheckCase{"single_start_2_dim_8",
+                  kEthernet,
+                  {{E::kStart, "2"}, {E::kDimension, "8"}},
                   "Error in row 2!! Dimension plus Start must be minor of Number Bytes of NMEA 2000 frame"},
-        CheckCase{"single_start_9", kEthernet, {{E::kStart, "9"}, {E::kDimension, "1"}},
+        CheckCase{"single_start_9",
+                  kEthernet,
+                  {{E::kStart, "9"}, {E::kDimension, "1"}},
                   "Error in row 2!! Start must be between 1 and 8"},
         CheckCase{"single_start_0", kEthernet, {{E::kStart, "0"}}, "Error in row 2!! Start must be between 1 and 8"},
         CheckCase{"single_start_empty", kEthernet, {{E::kStart, ""}}, "Error in row 2!! Start must be between 1 and 8"},
@@ -361,25 +372,39 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"fast_packet_start_21", kEthernet, on_frame3("21", "1"),
                   "Error in row 2!! Start must be between 1 and 20"},
         // On Timer with its time; upper-cased, not trimmed
-        CheckCase{"timer_time_0", kEthernet, {{E::kOnTimer, "Y"}, {E::kTime, "0"}},
+        CheckCase{"timer_time_0",
+                  kEthernet,
+                  {{E::kOnTimer, "Y"}, {E::kTime, "0"}},
                   "Error in row 2!! Time(ms) must be between 1 and 100000000 ms"},
         CheckCase{"timer_time_1", kEthernet, {{E::kOnTimer, "Y"}, {E::kTime, "1"}}, ""},
         CheckCase{"timer_time_max", kEthernet, {{E::kOnTimer, "Y"}, {E::kTime, "100000000"}}, ""},
-        CheckCase{"timer_time_over", kEthernet, {{E::kOnTimer, "Y"}, {E::kTime, "100000001"}},
+        CheckCase{"timer_time_over",
+                  kEthernet,
+                  {{E::kOnTimer, "Y"}, {E::kTime, "100000001"}},
                   "Error in row 2!! Time(ms) must be between 1 and 100000000 ms"},
-        CheckCase{"timer_lower_case", kEthernet, {{E::kOnTimer, "y"}, {E::kTime, ""}},
+        CheckCase{"timer_lower_case",
+                  kEthernet,
+                  {{E::kOnTimer, "y"}, {E::kTime, ""}},
                   "Error in row 2!! Time(ms) must be between 1 and 100000000 ms"},
         CheckCase{"no_timer_time_ignored", kEthernet, {{E::kOnTimer, "N"}, {E::kTime, "x"}}, ""},
         // Every rule applies on the serial device too, hidden columns included
-        CheckCase{"serial_hidden_timer_checked", kSerial, {{E::kOnTimer, "Y"}, {E::kTime, "0"}},
+        CheckCase{"serial_hidden_timer_checked",
+                  kSerial,
+                  {{E::kOnTimer, "Y"}, {E::kTime, "0"}},
                   "Error in row 2!! Time(ms) must be between 1 and 100000000 ms"},
         CheckCase{"serial_start_limit", kSerial, {{E::kStart, "9"}}, "Error in row 2!! Start must be between 1 and 8"},
         // Order of the rules
-        CheckCase{"cob_id_before_dimension", kEthernet, {{E::kCobId, "x"}, {E::kDimension, "x"}},
+        CheckCase{"cob_id_before_dimension",
+                  kEthernet,
+                  {{E::kCobId, "x"}, {E::kDimension, "x"}},
                   "Error in row 2!! COB-ID must be between 0x000 and 0x7FF"},
-        CheckCase{"frame_before_start", kEthernet, {{E::kFrame, ""}, {E::kStart, ""}},
+        CheckCase{"frame_before_start",
+                  kEthernet,
+                  {{E::kFrame, ""}, {E::kStart, ""}},
                   "Error in row 2!! NMEA 2000 frame must be selected"},
-        CheckCase{"start_before_overlap", kEthernet, {{E::kStart, "9"}, {E::kDimension, "8"}},
+        CheckCase{"start_before_overlap",
+                  kEthernet,
+                  {{E::kStart, "9"}, {E::kDimension, "8"}},
                   "Error in row 2!! Start must be between 1 and 8"},
         // The table ends at the first row without a COB-ID
         CheckCase{"blank_cob_id_ends_table", kEthernet, {{E::kCobId, "  "}, {E::kDimension, "x"}}, ""}),
@@ -422,7 +447,10 @@ TEST(TransmitPdo, LayoutHintsAndMnemonicWidthFollowTheDevice) {
   }
   EXPECT_TRUE(serial.column_visible(E::kMnemonic));
   EXPECT_EQ(serial.header_hints(),
-            (std::vector<std::string>{"CobID of Transmit PDO", "Dimension in bytes of Transmit PDO", "List of NMEA 2000 frames in receive (Data Page, PGN, Source Address, Number Bytes)", "Start Byte of NMEA 2000 Frame to put in Transmit PDO", "Description of Transmit PDO"}));
+            (std::vector<std::string>{
+                "CobID of Transmit PDO", "Dimension in bytes of Transmit PDO",
+                "List of NMEA 2000 frames in receive (Data Page, PGN, Source Address, Number Bytes)",
+                "Start Byte of NMEA 2000 Frame to put in Transmit PDO", "Description of Transmit PDO"}));
   EXPECT_EQ(serial.mnemonic_width(width), 160 + 50 + 60 + 70 + 80);
 }
 
@@ -430,8 +458,13 @@ TEST(TransmitPdo, LayoutHintsAndMnemonicWidthFollowTheDevice) {
 
 TEST(TransmitPdo, WritesTheFileAndReadsItBack) {
   Bench bench(kEthernet);
-  bench.fill(1, {{E::kCobId, "0x181"}, {E::kDimension, "8"}, {E::kFrame, kFrame3}, {E::kStart, "1"},
-                 {E::kDataChange, "N"}, {E::kOnNmea, "Y"}, {E::kOnTimer, "N"}});
+  bench.fill(1, {{E::kCobId, "0x181"},
+                 {E::kDimension, "8"},
+                 {E::kFrame, kFrame3},
+                 {E::kStart, "1"},
+                 {E::kDataChange, "N"},
+                 {E::kOnNmea, "Y"},
+                 {E::kOnTimer, "N"}});
   bench.fill(2, {{E::kCobId, " 0x182 "}, {E::kDimension, "2"}, {E::kStart, "x"}, {E::kMnemonic, "Rudder & <trim>"}});
   bench.fill(4, {{E::kCobId, "0x184"}});  // below the end of the table
   const std::string text = bench.editor.file_text();
@@ -455,8 +488,9 @@ TEST(TransmitPdo, WritesTheFileAndReadsItBack) {
   ASSERT_TRUE(bench.editor.save(dir.path() / "TpdoJ1939.xml"));
   Bench again(kSerial);
   // No ParGen.xml: the serial device and its labels.
-  EXPECT_EQ(again.editor.open_files(dir.path() / "ParGen.xml", dir.path() / "RCobDef.xml", dir.path() / "TpdoJ1939.xml"),
-            TableLoad::Loaded);
+  EXPECT_EQ(
+      again.editor.open_files(dir.path() / "ParGen.xml", dir.path() / "RCobDef.xml", dir.path() / "TpdoJ1939.xml"),
+      TableLoad::Loaded);
   EXPECT_EQ(again.editor.hard_type(), 0);
   EXPECT_EQ(again.table().cell(1, E::kFrame), "3;DP:1;PGN:63489;SA:7;NB:20;");
   EXPECT_EQ(again.table().cell(2, E::kMnemonic), "Rudder & <trim>");

@@ -196,7 +196,8 @@ void expect_lists_match_sections(const Golden& golden) {
   for (const std::string& object : objects) {
     const IniSection& section = golden.section(object);
     const bool is_record = !section.keys.empty() && section.keys[0].first == "SubNumber";
-    EXPECT_EQ(is_record ? golden.value(object, "SubNumber") : "0", std::to_string(subs[object])) << "[" << object << "]";
+    EXPECT_EQ(is_record ? golden.value(object, "SubNumber") : "0", std::to_string(subs[object]))
+        << "[" << object << "]";
   }
 }
 
@@ -208,8 +209,12 @@ void expect_common_header(const Golden& golden) {
             (std::vector<std::string>{"FileInfo", "DeviceInfo", "Comments", "DummyUsage", "MandatoryObjects",
                                       "OptionalObjects", "ManufacturerObjects"}));
   EXPECT_EQ(golden.keys("Comments"), (Keys{{"Lines", "0"}}));
-  EXPECT_EQ(golden.keys("DummyUsage"), (Keys{{"Dummy0001", "0"}, {"Dummy0002", "0"}, {"Dummy0003", "0"},
-                                             {"Dummy0004", "0"}, {"Dummy0005", "0"}, {"Dummy0006", "0"},
+  EXPECT_EQ(golden.keys("DummyUsage"), (Keys{{"Dummy0001", "0"},
+                                             {"Dummy0002", "0"},
+                                             {"Dummy0003", "0"},
+                                             {"Dummy0004", "0"},
+                                             {"Dummy0005", "0"},
+                                             {"Dummy0006", "0"},
                                              {"Dummy0007", "0"}}));
   // Device type, error register and identity are the mandatory objects of CiA 301.
   EXPECT_EQ(golden.keys("MandatoryObjects"), object_list({0x1000, 0x1001, 0x1018}));
@@ -232,12 +237,22 @@ void expect_device_info(const Golden& golden, const std::string& product, const 
   EXPECT_EQ(keys[5].first, "OrderCode");
   EXPECT_TRUE(std::regex_match(keys[5].second, std::regex("[0-9]{4}/[0-9]"))) << keys[5].second;
   // Every standard rate but 800 kbit/s; no dynamic channels, no LSS; a simple boot-up slave.
-  EXPECT_EQ(Keys(keys.begin() + 6, keys.end()),
-            (Keys{{"BaudRate_10", "1"}, {"BaudRate_20", "1"}, {"BaudRate_50", "1"}, {"BaudRate_125", "1"},
-                  {"BaudRate_250", "1"}, {"BaudRate_500", "1"}, {"BaudRate_800", "0"}, {"BaudRate_1000", "1"},
-                  {"DynamicChannelsSupported", "0"}, {"GroupMessaging", "0"}, {"LSS_Supported", "0"},
-                  {"Granularity", "0"}, {"SimpleBootUpSlave", "1"}, {"SimpleBootUpMaster", "0"},
-                  {"NrOfRXPDO", std::to_string(receive_pdos)}, {"NrOfTXPDO", std::to_string(transmit_pdos)}}));
+  EXPECT_EQ(Keys(keys.begin() + 6, keys.end()), (Keys{{"BaudRate_10", "1"},
+                                                      {"BaudRate_20", "1"},
+                                                      {"BaudRate_50", "1"},
+                                                      {"BaudRate_125", "1"},
+                                                      {"BaudRate_250", "1"},
+                                                      {"BaudRate_500", "1"},
+                                                      {"BaudRate_800", "0"},
+                                                      {"BaudRate_1000", "1"},
+                                                      {"DynamicChannelsSupported", "0"},
+                                                      {"GroupMessaging", "0"},
+                                                      {"LSS_Supported", "0"},
+                                                      {"Granularity", "0"},
+                                                      {"SimpleBootUpSlave", "1"},
+                                                      {"SimpleBootUpMaster", "0"},
+                                                      {"NrOfRXPDO", std::to_string(receive_pdos)},
+                                                      {"NrOfTXPDO", std::to_string(transmit_pdos)}}));
 }
 
 // The fixed communication objects 0x1000 to 0x1280, the same in every file.
@@ -264,10 +279,10 @@ void expect_fixed_communication_objects(const Golden& golden) {
 
 // One PDO as its communication and mapping parameters show it.
 struct PdoObjects {
-  unsigned communication;                // 0x1400 + i or 0x1800 + i
-  const char* name;                      // the communication parameter's name
-  std::optional<std::string> cob_id;     // sub1; nothing where the writer may choose
-  std::vector<std::string> mapping;      // the entries of the mapping parameter 0x200 above
+  unsigned communication;             // 0x1400 + i or 0x1800 + i
+  const char* name;                   // the communication parameter's name
+  std::optional<std::string> cob_id;  // sub1; nothing where the writer may choose
+  std::vector<std::string> mapping;   // the entries of the mapping parameter 0x200 above
 };
 
 void expect_pdo(const Golden& golden, const PdoObjects& pdo) {
@@ -312,11 +327,17 @@ std::vector<std::string> byte_mapping(unsigned application_object, int n) {
 // Stamped with the tests' clock, 7 March 2024 at 14:05.
 void expect_ethernet_file_info(const Golden& golden) {
   const std::string vendor = golden.value("DeviceInfo", "VendorName");
-  EXPECT_EQ(golden.keys("FileInfo"),
-            (Keys{{"FileName", "NMEA2000_CANopen.eds"}, {"FileVersion", "1"}, {"FileRevision", "0"},
-                  {"EDSVersion", "4.0"}, {"Description", "Converter NMEA2000 / CANopen"},
-                  {"CreationTime", "02:05PM"}, {"CreationDate", "03-07-2024"}, {"CreatedBy", vendor},
-                  {"ModificationTime", "02:05PM"}, {"ModificationDate", "03-07-2024"}, {"ModifiedBy", vendor}}));
+  EXPECT_EQ(golden.keys("FileInfo"), (Keys{{"FileName", "NMEA2000_CANopen.eds"},
+                                           {"FileVersion", "1"},
+                                           {"FileRevision", "0"},
+                                           {"EDSVersion", "4.0"},
+                                           {"Description", "Converter NMEA2000 / CANopen"},
+                                           {"CreationTime", "02:05PM"},
+                                           {"CreationDate", "03-07-2024"},
+                                           {"CreatedBy", vendor},
+                                           {"ModificationTime", "02:05PM"},
+                                           {"ModificationDate", "03-07-2024"},
+                                           {"ModifiedBy", vendor}}));
 }
 
 TEST(EdsGoldenFiles, EmptyEthernetConfiguration) {
@@ -343,8 +364,8 @@ TEST(EdsGoldenFiles, EthernetExampleConfiguration) {
   expect_device_info(golden, "Converter NMEA2000 / CANopen", "0", "[0-9]+", 3, 2);
   // 3 + 3 x (3 + 2): per PDO its communication, mapping and application object.
   EXPECT_EQ(golden.keys("OptionalObjects"),
-            object_list({0x1008, 0x1017, 0x1280, 0x1400, 0x1401, 0x1402, 0x1600, 0x1601, 0x1602, 0x1800, 0x1801,
-                         0x1A00, 0x1A01, 0x7000, 0x7001, 0x7002, 0x7050, 0x7051}));
+            object_list({0x1008, 0x1017, 0x1280, 0x1400, 0x1401, 0x1402, 0x1600, 0x1601, 0x1602, 0x1800, 0x1801, 0x1A00,
+                         0x1A01, 0x7000, 0x7001, 0x7002, 0x7050, 0x7051}));
   // In the order the indexes first appear, read objects first.
   EXPECT_EQ(golden.keys("ManufacturerObjects"), object_list({0x2000, 0x2003, 0x2001}));
   expect_fixed_communication_objects(golden);
@@ -354,9 +375,13 @@ TEST(EdsGoldenFiles, EthernetExampleConfiguration) {
   const PdoObjects pdos[] = {
       {0x1400, "Receive PDO Communication Parameter", "0x00000201", {"0x70000108", "0x70000208"}},
       {0x1401, "Receive PDO Communication Parameter 2", "0x00000202", {"0x70010108"}},
-      {0x1402, "Receive PDO Communication Parameter 3", "0x00000203",
+      {0x1402,
+       "Receive PDO Communication Parameter 3",
+       "0x00000203",
        {"0x70020108", "0x70020208", "0x70020308", "0x70020408"}},
-      {0x1800, "Transmit PDO Communication Parameter 1", "0x40000181",
+      {0x1800,
+       "Transmit PDO Communication Parameter 1",
+       "0x40000181",
        {"0x70500108", "0x70500208", "0x70500308", "0x70500408", "0x70500508", "0x70500608", "0x70500708",
         "0x70500808"}},
       {0x1801, "Transmit PDO Communication Parameter 2", "0x40000181", {"0x70510108", "0x70510208", "0x70510308"}},
@@ -393,14 +418,18 @@ TEST(EdsGoldenFiles, EthernetExampleConfiguration) {
   // The server SDO objects: sub-indexes sorted, a sub-object 0 generated where
   // the configuration has none, holding the largest sub-index; read objects
   // are ro, write objects rw.
-  const Keys four_bytes{{"DataType", "0x0007"}, {"LowLimit", "0x00000000"}, {"HighLimit", "0xFFFFFFFF"},
-                        {"DefaultValue", "0x00000000"}};
-  const Keys two_bytes{{"DataType", "0x0006"}, {"LowLimit", "0x0000"}, {"HighLimit", "0xFFFF"},
-                       {"DefaultValue", "0x0000"}};
+  const Keys four_bytes{
+      {"DataType", "0x0007"}, {"LowLimit", "0x00000000"}, {"HighLimit", "0xFFFFFFFF"}, {"DefaultValue", "0x00000000"}};
+  const Keys two_bytes{
+      {"DataType", "0x0006"}, {"LowLimit", "0x0000"}, {"HighLimit", "0xFFFF"}, {"DefaultValue", "0x0000"}};
   const Keys one_byte{{"DataType", "0x0005"}, {"LowLimit", "0x00"}, {"HighLimit", "0xFF"}, {"DefaultValue", "0x00"}};
   const auto largest = [](const char* sub) {
-    return Keys{{"ParameterName", "Largest Sub-Index supported"}, {"ObjectType", "0x7"}, {"DataType", "0x0005"},
-                {"AccessType", "ro"}, {"DefaultValue", sub}, {"PDOMapping", "0"}};
+    return Keys{{"ParameterName", "Largest Sub-Index supported"},
+                {"ObjectType", "0x7"},
+                {"DataType", "0x0005"},
+                {"AccessType", "ro"},
+                {"DefaultValue", sub},
+                {"PDOMapping", "0"}};
   };
   const auto application_variable = [](const Keys& type, const char* access) {
     Keys keys{{"ParameterName", "Application Variable"}, {"ObjectType", "0x7"}};
@@ -444,11 +473,17 @@ TEST(EdsGoldenFiles, SerialExampleConfiguration) {
   expect_common_header(golden);
   const std::string contact = golden.value("FileInfo", "CreatedBy");
   EXPECT_FALSE(contact.empty());
-  EXPECT_EQ(golden.keys("FileInfo"),
-            (Keys{{"FileName", "CANopen_to_J1939.eds"}, {"FileVersion", "1"}, {"FileRevision", "0"},
-                  {"EDSVersion", "4.0"}, {"Description", "Gateway CANopen to NMEA2000"}, {"CreationTime", "11:33AM"},
-                  {"CreationDate", "10-16-2008"}, {"CreatedBy", contact}, {"ModificationTime", "03:13PM"},
-                  {"ModificationDate", "09-08-2010"}, {"ModifiedBy", contact}}));
+  EXPECT_EQ(golden.keys("FileInfo"), (Keys{{"FileName", "CANopen_to_J1939.eds"},
+                                           {"FileVersion", "1"},
+                                           {"FileRevision", "0"},
+                                           {"EDSVersion", "4.0"},
+                                           {"Description", "Gateway CANopen to NMEA2000"},
+                                           {"CreationTime", "11:33AM"},
+                                           {"CreationDate", "10-16-2008"},
+                                           {"CreatedBy", contact},
+                                           {"ModificationTime", "03:13PM"},
+                                           {"ModificationDate", "09-08-2010"},
+                                           {"ModifiedBy", contact}}));
   expect_device_info(golden, "Gateway CANopen to NMEA2000", "0x[0-9A-F]+", "0x[0-9A-F]+", 10, 10);
 
   std::vector<unsigned> optional{0x1008, 0x1017, 0x1280};
@@ -465,8 +500,9 @@ TEST(EdsGoldenFiles, SerialExampleConfiguration) {
   const std::optional<std::string> transmit_cob_ids[10] = {"0x00000181", "0x00000182", "0x00000183"};
   for (unsigned i = 0; i < 10; ++i) {
     const std::string ordinal = std::to_string(i + 1);
-    expect_pdo(golden, {0x1400 + i, i == 0 ? "Receive PDO Communication Parameter"
-                                           : ("Receive PDO Communication Parameter " + ordinal).c_str(),
+    expect_pdo(golden, {0x1400 + i,
+                        i == 0 ? "Receive PDO Communication Parameter"
+                               : ("Receive PDO Communication Parameter " + ordinal).c_str(),
                         receive_cob_ids[i], byte_mapping(0x6000 + i, 8)});
     expect_pdo(golden, {0x1800 + i, ("Transmit PDO Communication Parameter " + ordinal).c_str(), transmit_cob_ids[i],
                         byte_mapping(0x6050 + i, 8)});
@@ -480,8 +516,8 @@ TEST(EdsGoldenFiles, SerialExampleConfiguration) {
       const std::string index = hex((receive ? 0x6000 : 0x6050) + i, 4);
       SCOPED_TRACE(index);
       EXPECT_EQ(golden.keys(index), record("9", (receive ? "RPDO" : "TPDO") + std::to_string(i + 1), "0x08"));
-      EXPECT_EQ(golden.keys(index + "sub0"), variable("Number of Entries", "0x07", "0x0005",
-                                                      receive && i < 2 ? "ro" : "rw", "0x8", "1"));
+      EXPECT_EQ(golden.keys(index + "sub0"),
+                variable("Number of Entries", "0x07", "0x0005", receive && i < 2 ? "ro" : "rw", "0x8", "1"));
       for (int k = 1; k <= 8; ++k) {
         EXPECT_EQ(golden.keys(index + "sub" + std::to_string(k)),
                   variable((receive ? receive_prefixes : transmit_prefixes)[i] + std::to_string(k), "0x07", "0x0005",

@@ -85,11 +85,19 @@ std::optional<int> integer_bits(std::string_view data_type) {
   const auto code = number(data_type);
   if (!code) return std::nullopt;
   switch (*code) {
-    case 0x0001: return 1;
-    case 0x0002: case 0x0005: return 8;
-    case 0x0003: case 0x0006: return 16;
-    case 0x0004: case 0x0007: return 32;
-    default: return std::nullopt;
+    case 0x0001:
+      return 1;
+    case 0x0002:
+    case 0x0005:
+      return 8;
+    case 0x0003:
+    case 0x0006:
+      return 16;
+    case 0x0004:
+    case 0x0007:
+      return 32;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -166,17 +174,18 @@ std::vector<std::string> structure_problems(const std::string& eds) {
 
   // Header sections.
   const std::map<std::string, std::vector<std::string>> required = {
-      {"FileInfo", {"FileName", "FileVersion", "FileRevision", "EDSVersion", "Description",
-                    "CreationTime", "CreationDate", "CreatedBy", "ModificationTime",
-                    "ModificationDate", "ModifiedBy"}},
-      {"DeviceInfo", {"VendorName", "VendorNumber", "ProductName", "ProductNumber",
-                      "RevisionNumber", "OrderCode", "BaudRate_10", "BaudRate_20", "BaudRate_50",
-                      "BaudRate_125", "BaudRate_250", "BaudRate_500", "BaudRate_800",
-                      "BaudRate_1000", "SimpleBootUpMaster", "SimpleBootUpSlave", "Granularity",
-                      "DynamicChannelsSupported", "GroupMessaging", "NrOfRXPDO", "NrOfTXPDO",
+      {"FileInfo",
+       {"FileName", "FileVersion", "FileRevision", "EDSVersion", "Description", "CreationTime", "CreationDate",
+        "CreatedBy", "ModificationTime", "ModificationDate", "ModifiedBy"}},
+      {"DeviceInfo", {"VendorName",        "VendorNumber",   "ProductName",
+                      "ProductNumber",     "RevisionNumber", "OrderCode",
+                      "BaudRate_10",       "BaudRate_20",    "BaudRate_50",
+                      "BaudRate_125",      "BaudRate_250",   "BaudRate_500",
+                      "BaudRate_800",      "BaudRate_1000",  "SimpleBootUpMaster",
+                      "SimpleBootUpSlave", "Granularity",    "DynamicChannelsSupported",
+                      "GroupMessaging",    "NrOfRXPDO",      "NrOfTXPDO",
                       "LSS_Supported"}},
-      {"DummyUsage", {"Dummy0001", "Dummy0002", "Dummy0003", "Dummy0004", "Dummy0005",
-                      "Dummy0006", "Dummy0007"}},
+      {"DummyUsage", {"Dummy0001", "Dummy0002", "Dummy0003", "Dummy0004", "Dummy0005", "Dummy0006", "Dummy0007"}},
   };
   for (const auto& [name, keys] : required) {
     const Section* s = section(name);
@@ -188,8 +197,8 @@ std::vector<std::string> structure_problems(const std::string& eds) {
       if (s->get(key) == nullptr) fail("[" + name + "] has no " + key);
     }
   }
-  if (const Section* info = section("FileInfo"); info != nullptr && info->get("EDSVersion") != nullptr &&
-                                                 *info->get("EDSVersion") != "4.0") {
+  if (const Section* info = section("FileInfo");
+      info != nullptr && info->get("EDSVersion") != nullptr && *info->get("EDSVersion") != "4.0") {
     fail("EDSVersion is not 4.0");
   }
 
@@ -199,9 +208,9 @@ std::vector<std::string> structure_problems(const std::string& eds) {
     const char* name;
     std::uint32_t low, high;  // where the list's objects may lie
   };
-  for (const ListRule& rule : {ListRule{"MandatoryObjects", 0x1000, 0xFFFF},
-                               ListRule{"OptionalObjects", 0x1000, 0xFFFF},
-                               ListRule{"ManufacturerObjects", 0x2000, 0x5FFF}}) {
+  for (const ListRule& rule :
+       {ListRule{"MandatoryObjects", 0x1000, 0xFFFF}, ListRule{"OptionalObjects", 0x1000, 0xFFFF},
+        ListRule{"ManufacturerObjects", 0x2000, 0x5FFF}}) {
     const Section* list = section(rule.name);
     if (list == nullptr) {
       fail(std::string("no [") + rule.name + "]");
@@ -243,9 +252,8 @@ std::vector<std::string> structure_problems(const std::string& eds) {
 
   std::map<std::uint32_t, const Section*> objects;
   std::map<std::uint32_t, std::map<std::uint32_t, const Section*>> subs;
-  const std::set<std::string> header_sections = {"FileInfo", "DeviceInfo", "Comments", "DummyUsage",
-                                                 "MandatoryObjects", "OptionalObjects",
-                                                 "ManufacturerObjects"};
+  const std::set<std::string> header_sections = {
+      "FileInfo", "DeviceInfo", "Comments", "DummyUsage", "MandatoryObjects", "OptionalObjects", "ManufacturerObjects"};
   for (const Section& s : sections) {
     if (header_sections.count(s.name) != 0) continue;
     const auto name = object_name(s.name);
@@ -333,8 +341,7 @@ std::vector<std::string> structure_problems(const std::string& eds) {
     const auto& its_subs = subs[index];
     const auto sub_number = s->get("SubNumber") ? number(*s->get("SubNumber")) : std::nullopt;
     if (!sub_number || *sub_number != its_subs.size()) {
-      fail("[" + s->name + "] SubNumber does not count its " + std::to_string(its_subs.size()) +
-           " sub-objects");
+      fail("[" + s->name + "] SubNumber does not count its " + std::to_string(its_subs.size()) + " sub-objects");
     }
     if (its_subs.count(0) == 0) {
       fail("[" + s->name + "] has no sub-object 0");

@@ -22,8 +22,8 @@ inline EdsClock fixed_clock(EdsDateTime when = kStamp) {
 inline std::string pdo_file(const std::vector<std::pair<std::string, std::string>>& rows) {
   TableRows table;
   for (const auto& [cob_id, dimension] : rows) {
-    table.push_back({{"COB-ID", cob_id}, {"Dimension", dimension}, {"Frame_J1939", "1"},
-                     {"Start", "1"}, {"Mnemonic", ""}});
+    table.push_back(
+        {{"COB-ID", cob_id}, {"Dimension", dimension}, {"Frame_J1939", "1"}, {"Start", "1"}, {"Mnemonic", ""}});
   }
   return serialize_table("PDOJ1939", table);
 }
@@ -46,9 +46,14 @@ struct SdoRow {
 inline TableRows sdo_rows(const std::vector<SdoRow>& objects, bool write) {
   TableRows table;
   for (const SdoRow& object : objects) {
-    TableRow row{{"NrPdo", "1"},          {"Index", object.index}, {"SubIndex", object.sub},
-                 {"Dimension", object.size_code}, {"B1", "1"},      {"B2", "0"},
-                 {"B3", "0"},             {"B4", "0"}};
+    TableRow row{{"NrPdo", "1"},
+                 {"Index", object.index},
+                 {"SubIndex", object.sub},
+                 {"Dimension", object.size_code},
+                 {"B1", "1"},
+                 {"B2", "0"},
+                 {"B3", "0"},
+                 {"B4", "0"}};
     if (write) row.add("Send_SDO", "0");
     table.push_back(row);
   }
@@ -67,9 +72,7 @@ inline std::string ethernet_eds(const EdsSources& sources, EdsDateTime when = kS
   return build_eds(EdsKind::Ethernet, sources, fixed_clock(when));
 }
 
-inline std::string serial_eds(const EdsSources& sources) {
-  return build_eds(EdsKind::Serial, sources, fixed_clock());
-}
+inline std::string serial_eds(const EdsSources& sources) { return build_eds(EdsKind::Serial, sources, fixed_clock()); }
 
 // The lines, each ended with CR LF, then the empty line that ends a section.
 inline std::string section_text(const std::vector<std::string>& lines) {
@@ -94,9 +97,7 @@ inline std::string section_of(const std::string& eds, std::string_view name) {
   return end == std::string::npos ? eds.substr(begin) : eds.substr(begin, end + 4 - begin);
 }
 
-inline bool has_section(const std::string& eds, std::string_view name) {
-  return !section_of(eds, name).empty();
-}
+inline bool has_section(const std::string& eds, std::string_view name) { return !section_of(eds, name).empty(); }
 
 // The names of the sections in file order.
 inline std::vector<std::string> section_names(const std::string& eds) {

@@ -23,9 +23,7 @@ using namespace test_support;
 // Golden files. TESSARY_UPDATE_GOLDEN=1 rewrites them from the current output;
 // review the difference before keeping it.
 
-fs::path golden_path(const std::string& name) {
-  return fs::path(TESSARY_TEST_DATA_DIR) / "eds" / "golden" / name;
-}
+fs::path golden_path(const std::string& name) { return fs::path(TESSARY_TEST_DATA_DIR) / "eds" / "golden" / name; }
 
 void expect_golden(const std::string& name, const std::string& actual) {
   if (std::getenv("TESSARY_UPDATE_GOLDEN") != nullptr) {
@@ -43,8 +41,7 @@ EdsSources example_configuration() {
   EdsSources s;
   s.receive_pdos = pdo_file({{"0x201", "2"}, {"0x202", "1"}, {"$203", "4"}});
   s.transmit_pdos = pdo_file({{"0x181", "8"}, {"385", "3"}});
-  s.sdo_read = sdo_read_file({{"0x2000", "1", "1"}, {"0x2000", "2", "2"}, {"0x2003", "3", "0"},
-                              {"0x2003", "1", "2"}});
+  s.sdo_read = sdo_read_file({{"0x2000", "1", "1"}, {"0x2000", "2", "2"}, {"0x2003", "3", "0"}, {"0x2003", "1", "2"}});
   s.sdo_write = sdo_write_file({{"0x2001", "0", "0"}, {"8195", "0x0A", "1"}});
   return s;
 }
@@ -57,10 +54,9 @@ TEST(EdsDateTimeTest, TimeUsesTheTwelveHourFormWithItsNoonRules) {
     int hour, minute;
     const char* text;
   };
-  for (const Case& c : {Case{14, 5, "02:05PM"}, Case{9, 45, "09:45AM"}, Case{12, 0, "12:00AM"},
-                        Case{12, 30, "00:30PM"}, Case{0, 15, "00:15AM"}, Case{0, 0, "00:00AM"},
-                        Case{11, 59, "11:59AM"}, Case{12, 1, "00:01PM"}, Case{13, 0, "01:00PM"},
-                        Case{23, 59, "11:59PM"}}) {
+  for (const Case& c : {Case{14, 5, "02:05PM"}, Case{9, 45, "09:45AM"}, Case{12, 0, "12:00AM"}, Case{12, 30, "00:30PM"},
+                        Case{0, 15, "00:15AM"}, Case{0, 0, "00:00AM"}, Case{11, 59, "11:59AM"}, Case{12, 1, "00:01PM"},
+                        Case{13, 0, "01:00PM"}, Case{23, 59, "11:59PM"}}) {
     EXPECT_EQ(format_eds_time({2024, 3, 7, c.hour, c.minute}), c.text) << c.hour << ":" << c.minute;
   }
 }
@@ -99,12 +95,10 @@ TEST(EdsDateTimeTest, SourceDateEpochGivesTheUtcDateAndTime) {
 TEST(EdsDateTimeTest, EthernetFileStampsTheClockAndSerialFileItsFixedDates) {
   const std::string ethernet = ethernet_eds({}, {2010, 11, 2, 12, 30});
   EXPECT_EQ(section_of(ethernet, "FileInfo"),
-            section_text({"[FileInfo]", "FileName=NMEA2000_CANopen.eds", "FileVersion=1",
-                          "FileRevision=0", "EDSVersion=4.0",
-                          "Description=Converter NMEA2000 / CANopen", "CreationTime=00:30PM",
-                          "CreationDate=11-02-2010", "CreatedBy=Tessary",
-                          "ModificationTime=00:30PM", "ModificationDate=11-02-2010",
-                          "ModifiedBy=Tessary"}));
+            section_text({"[FileInfo]", "FileName=NMEA2000_CANopen.eds", "FileVersion=1", "FileRevision=0",
+                          "EDSVersion=4.0", "Description=Converter NMEA2000 / CANopen", "CreationTime=00:30PM",
+                          "CreationDate=11-02-2010", "CreatedBy=Tessary", "ModificationTime=00:30PM",
+                          "ModificationDate=11-02-2010", "ModifiedBy=Tessary"}));
 
   bool clock_read = false;
   build_eds(EdsKind::Serial, {}, [&] {
@@ -122,15 +116,14 @@ TEST(EdsGoldenTest, EmptyEthernetConfiguration) {
   expect_golden("ethernet_empty.eds", eds);
   EXPECT_NE(eds.find("NrOfRXPDO=0\r\nNrOfTXPDO=0\r\n"), std::string::npos);
   EXPECT_EQ(section_of(eds, "OptionalObjects"),
-            section_text({"[OptionalObjects]", "SupportedObjects=3", "1=0x1008", "2=0x1017",
-                          "3=0x1280"}));
-  EXPECT_EQ(section_of(eds, "ManufacturerObjects"),
-            section_text({"[ManufacturerObjects]", "SupportedObjects=0"}));
+            section_text({"[OptionalObjects]", "SupportedObjects=3", "1=0x1008", "2=0x1017", "3=0x1280"}));
+  EXPECT_EQ(section_of(eds, "ManufacturerObjects"), section_text({"[ManufacturerObjects]", "SupportedObjects=0"}));
   // The object sections are 0x1000 to 0x1280 and one more empty line ends the file.
   EXPECT_EQ(section_names(eds).back(), "1280sub3");
-  EXPECT_TRUE(eds.ends_with("[1280sub3]\r\nParameterName=Node ID of the SDO Server\r\n"
-                            "ObjectType=0x07\r\nDataType=0x0005\r\nAccessType=rw\r\n"
-                            "PDOMapping=0\r\n\r\n\r\n"));
+  EXPECT_TRUE(
+      eds.ends_with("[1280sub3]\r\nParameterName=Node ID of the SDO Server\r\n"
+                    "ObjectType=0x07\r\nDataType=0x0005\r\nAccessType=rw\r\n"
+                    "PDOMapping=0\r\n\r\n\r\n"));
 }
 
 TEST(EdsGoldenTest, EthernetExampleConfiguration) {
@@ -153,11 +146,16 @@ TEST(EdsGoldenTest, SerialExampleConfiguration) {
 
 TEST(EdsHeaderTest, ThreeReceiveAndTwoTransmitPdosGiveEighteenOptionalObjects) {
   const std::string eds = ethernet_eds(example_configuration());
-  EXPECT_EQ(section_of(eds, "OptionalObjects"),
-            section_text({"[OptionalObjects]", "SupportedObjects=18", "1=0x1008", "2=0x1017",
-                          "3=0x1280", "4=0x1400", "5=0x1401", "6=0x1402", "7=0x1600", "8=0x1601",
-                          "9=0x1602", "10=0x1800", "11=0x1801", "12=0x1A00", "13=0x1A01",
-                          "14=0x7000", "15=0x7001", "16=0x7002", "17=0x7050", "18=0x7051"}));
+  EXPECT_EQ(section_of(eds, "OptionalObjects"), section_text({"[OptionalObjects]", "SupportedObjects=18",
+                                                              "1=0x1008",          "2=0x1017",
+                                                              "3=0x1280",          "4=0x1400",
+                                                              "5=0x1401",          "6=0x1402",
+                                                              "7=0x1600",          "8=0x1601",
+                                                              "9=0x1602",          "10=0x1800",
+                                                              "11=0x1801",         "12=0x1A00",
+                                                              "13=0x1A01",         "14=0x7000",
+                                                              "15=0x7001",         "16=0x7002",
+                                                              "17=0x7050",         "18=0x7051"}));
   EXPECT_NE(eds.find("NrOfRXPDO=3\r\nNrOfTXPDO=2\r\n"), std::string::npos);
 }
 
@@ -166,9 +164,8 @@ TEST(EdsHeaderTest, OneReceiveAndOneTransmitPdo) {
   s.receive_pdos = pdo_file(1, 8, 0x201);
   s.transmit_pdos = pdo_file(1, 8, 0x181);
   EXPECT_EQ(section_of(ethernet_eds(s), "OptionalObjects"),
-            section_text({"[OptionalObjects]", "SupportedObjects=9", "1=0x1008", "2=0x1017",
-                          "3=0x1280", "4=0x1400", "5=0x1600", "6=0x1800", "7=0x1A00", "8=0x7000",
-                          "9=0x7050"}));
+            section_text({"[OptionalObjects]", "SupportedObjects=9", "1=0x1008", "2=0x1017", "3=0x1280", "4=0x1400",
+                          "5=0x1600", "6=0x1800", "7=0x1A00", "8=0x7000", "9=0x7050"}));
 }
 
 TEST(EdsHeaderTest, ManufacturerObjectsKeepTheOrderOfFirstAppearance) {
@@ -177,8 +174,7 @@ TEST(EdsHeaderTest, ManufacturerObjectsKeepTheOrderOfFirstAppearance) {
   s.sdo_write = sdo_write_file({{"0x2001", "0", "0"}, {"0x1FFF0", "2", "0"}});
   // 0x1FFF0 keeps its low 16 bits: 0xFFF0.
   EXPECT_EQ(section_of(ethernet_eds(s), "ManufacturerObjects"),
-            section_text({"[ManufacturerObjects]", "SupportedObjects=3", "1=0x2001", "2=0x2000",
-                          "3=0xFFF0"}));
+            section_text({"[ManufacturerObjects]", "SupportedObjects=3", "1=0x2001", "2=0x2000", "3=0xFFF0"}));
 }
 
 TEST(EdsHeaderTest, SerialHeaderIsTheSameWhateverTheConfiguration) {
@@ -215,48 +211,43 @@ TEST(EdsPdoObjectsTest, FirstReceiveAndTransmitPdoOfTheEthernetWriter) {
   s.receive_pdos = pdo_file({{"0x201", "2"}});
   s.transmit_pdos = pdo_file({{"0x181", "8"}});
   const std::string eds = ethernet_eds(s);
-  EXPECT_EQ(section_of(eds, "1400"),
-            section_text({"[1400]", "SubNumber=4",
-                          "ParameterName=Receive PDO Communication Parameter", "ObjectType=0x09"}));
+  EXPECT_EQ(
+      section_of(eds, "1400"),
+      section_text({"[1400]", "SubNumber=4", "ParameterName=Receive PDO Communication Parameter", "ObjectType=0x09"}));
   EXPECT_EQ(section_of(eds, "1400sub0"),
-            section_text({"[1400sub0]", "ParameterName=Number of Entries", "ObjectType=0x07",
-                          "DataType=0x0005", "AccessType=ro", "DefaultValue=0x03", "PDOMapping=0"}));
+            section_text({"[1400sub0]", "ParameterName=Number of Entries", "ObjectType=0x07", "DataType=0x0005",
+                          "AccessType=ro", "DefaultValue=0x03", "PDOMapping=0"}));
   EXPECT_EQ(section_of(eds, "1400sub1"),
-            section_text({"[1400sub1]", "ParameterName=COB-ID", "ObjectType=0x07",
-                          "DataType=0x0007", "AccessType=rw", "DefaultValue=0x00000201",
-                          "PDOMapping=0"}));
+            section_text({"[1400sub1]", "ParameterName=COB-ID", "ObjectType=0x07", "DataType=0x0007", "AccessType=rw",
+                          "DefaultValue=0x00000201", "PDOMapping=0"}));
   EXPECT_EQ(section_of(eds, "1400sub2"),
-            section_text({"[1400sub2]", "ParameterName=Transmission Type", "ObjectType=0x07",
-                          "DataType=0x0005", "AccessType=rw", "DefaultValue=0xFE", "PDOMapping=0"}));
+            section_text({"[1400sub2]", "ParameterName=Transmission Type", "ObjectType=0x07", "DataType=0x0005",
+                          "AccessType=rw", "DefaultValue=0xFE", "PDOMapping=0"}));
   EXPECT_EQ(section_of(eds, "1400sub3"),
-            section_text({"[1400sub3]", "ParameterName=Inhibit Time", "ObjectType=0x07",
-                          "DataType=0x0006", "AccessType=rw", "DefaultValue=0x0", "PDOMapping=0"}));
+            section_text({"[1400sub3]", "ParameterName=Inhibit Time", "ObjectType=0x07", "DataType=0x0006",
+                          "AccessType=rw", "DefaultValue=0x0", "PDOMapping=0"}));
   EXPECT_EQ(section_of(eds, "1600"),
-            section_text({"[1600]", "SubNumber=3", "ParameterName=Receive PDO Mapping Parameter",
-                          "ObjectType=0x09"}));
+            section_text({"[1600]", "SubNumber=3", "ParameterName=Receive PDO Mapping Parameter", "ObjectType=0x09"}));
   EXPECT_EQ(section_of(eds, "1600sub0"),
-            section_text({"[1600sub0]", "ParameterName=Number of Entries", "ObjectType=0x07",
-                          "DataType=0x0005", "AccessType=ro", "DefaultValue=0x02", "PDOMapping=0"}));
+            section_text({"[1600sub0]", "ParameterName=Number of Entries", "ObjectType=0x07", "DataType=0x0005",
+                          "AccessType=ro", "DefaultValue=0x02", "PDOMapping=0"}));
   EXPECT_EQ(section_of(eds, "1600sub1"),
-            section_text({"[1600sub1]", "ParameterName=Mapping Entry 1", "ObjectType=0x07",
-                          "DataType=0x0007", "AccessType=ro", "DefaultValue=0x70000108",
-                          "PDOMapping=0"}));
+            section_text({"[1600sub1]", "ParameterName=Mapping Entry 1", "ObjectType=0x07", "DataType=0x0007",
+                          "AccessType=ro", "DefaultValue=0x70000108", "PDOMapping=0"}));
   EXPECT_NE(section_of(eds, "1600sub2").find("DefaultValue=0x70000208\r\n"), std::string::npos);
   EXPECT_FALSE(has_section(eds, "1600sub3"));
 
   EXPECT_EQ(section_of(eds, "1800"),
-            section_text({"[1800]", "SubNumber=4",
-                          "ParameterName=Transmit PDO Communication Parameter 1",
-                          "ObjectType=0x09"}));
+            section_text(
+                {"[1800]", "SubNumber=4", "ParameterName=Transmit PDO Communication Parameter 1", "ObjectType=0x09"}));
   EXPECT_NE(section_of(eds, "1800sub1").find("DefaultValue=0x40000181\r\n"), std::string::npos);
-  EXPECT_EQ(section_of(eds, "1A00"),
-            section_text({"[1A00]", "SubNumber=9", "ParameterName=Transmit PDO Mapping Parameter 1",
-                          "ObjectType=0x09"}));
+  EXPECT_EQ(
+      section_of(eds, "1A00"),
+      section_text({"[1A00]", "SubNumber=9", "ParameterName=Transmit PDO Mapping Parameter 1", "ObjectType=0x09"}));
   EXPECT_NE(section_of(eds, "1A00sub0").find("DefaultValue=0x08\r\n"), std::string::npos);
   EXPECT_EQ(section_of(eds, "1A00sub8"),
-            section_text({"[1A00sub8]", "ParameterName=Mapping Entry 8", "ObjectType=0x07",
-                          "DataType=0x0007", "AccessType=ro", "DefaultValue=0x70500808",
-                          "PDOMapping=0"}));
+            section_text({"[1A00sub8]", "ParameterName=Mapping Entry 8", "ObjectType=0x07", "DataType=0x0007",
+                          "AccessType=ro", "DefaultValue=0x70500808", "PDOMapping=0"}));
 
   // The serial writer: the COB-ID as it stands and the mapping into 0x6050.
   const std::string serial = serial_eds(s);
@@ -280,13 +271,11 @@ TEST(EdsPdoObjectsTest, SixteenReceivePdosEndAt140FAnd160F) {
   s.receive_pdos = pdo_file(16, 8, 0x201);
   const std::string eds = ethernet_eds(s);
   EXPECT_NE(eds.find("NrOfRXPDO=16\r\n"), std::string::npos);
-  EXPECT_NE(section_of(eds, "1401").find("ParameterName=Receive PDO Communication Parameter 2\r\n"),
-            std::string::npos);
+  EXPECT_NE(section_of(eds, "1401").find("ParameterName=Receive PDO Communication Parameter 2\r\n"), std::string::npos);
   EXPECT_NE(section_of(eds, "140F").find("ParameterName=Receive PDO Communication Parameter 16\r\n"),
             std::string::npos);
   EXPECT_NE(section_of(eds, "140Fsub1").find("DefaultValue=0x00000210\r\n"), std::string::npos);
-  EXPECT_NE(section_of(eds, "160F").find("ParameterName=Receive PDO Mapping Parameter 16\r\n"),
-            std::string::npos);
+  EXPECT_NE(section_of(eds, "160F").find("ParameterName=Receive PDO Mapping Parameter 16\r\n"), std::string::npos);
   EXPECT_NE(section_of(eds, "160Fsub8").find("DefaultValue=0x700F0808\r\n"), std::string::npos);
   EXPECT_FALSE(has_section(eds, "1410"));
   EXPECT_FALSE(has_section(eds, "1610"));
@@ -302,8 +291,8 @@ TEST(EdsPdoObjectsTest, FiveTransmitPdosGiveExactlyFiveObjectsOfEachKind) {
       pdo_objects.push_back(name);
     }
   }
-  EXPECT_EQ(pdo_objects, (std::vector<std::string>{"1800", "1801", "1802", "1803", "1804", "1A00",
-                                                   "1A01", "1A02", "1A03", "1A04"}));
+  EXPECT_EQ(pdo_objects,
+            (std::vector<std::string>{"1800", "1801", "1802", "1803", "1804", "1A00", "1A01", "1A02", "1A03", "1A04"}));
 }
 
 TEST(EdsPdoObjectsTest, SerialWriterDescribesTenPdosOfEightBytesWhateverIsConfigured) {
@@ -341,14 +330,13 @@ TEST(EdsApplicationObjectsTest, ThirdReceivePdoOfDimensionFour) {
   EdsSources s;
   s.receive_pdos = pdo_file({{"0x201", "8"}, {"0x202", "8"}, {"0x203", "4"}});
   const std::string eds = ethernet_eds(s);
-  EXPECT_EQ(section_of(eds, "7002"),
-            section_text({"[7002]", "SubNumber=5", "ParameterName=RPDO3", "ObjectType=0x08"}));
+  EXPECT_EQ(section_of(eds, "7002"), section_text({"[7002]", "SubNumber=5", "ParameterName=RPDO3", "ObjectType=0x08"}));
   EXPECT_EQ(section_of(eds, "7002sub0"),
-            section_text({"[7002sub0]", "ParameterName=Number of Entries", "ObjectType=0x07",
-                          "DataType=0x0005", "AccessType=rw", "DefaultValue=0x4", "PDOMapping=0"}));
+            section_text({"[7002sub0]", "ParameterName=Number of Entries", "ObjectType=0x07", "DataType=0x0005",
+                          "AccessType=rw", "DefaultValue=0x4", "PDOMapping=0"}));
   EXPECT_EQ(section_of(eds, "7002sub4"),
-            section_text({"[7002sub4]", "ParameterName=d4", "ObjectType=0x07", "DataType=0x0005",
-                          "AccessType=rww", "DefaultValue=0x0", "PDOMapping=1"}));
+            section_text({"[7002sub4]", "ParameterName=d4", "ObjectType=0x07", "DataType=0x0005", "AccessType=rww",
+                          "DefaultValue=0x0", "PDOMapping=1"}));
   EXPECT_NE(section_of(eds, "7002sub1").find("ParameterName=d1\r\n"), std::string::npos);
   EXPECT_FALSE(has_section(eds, "7002sub5"));
   // Sub-object 0 of the first two receive objects is read-only.
@@ -361,13 +349,12 @@ TEST(EdsApplicationObjectsTest, EthernetTransmitObjects) {
   EdsSources s;
   s.transmit_pdos = pdo_file({{"0x181", "2"}});
   const std::string eds = ethernet_eds(s);
-  EXPECT_EQ(section_of(eds, "7050"),
-            section_text({"[7050]", "SubNumber=3", "ParameterName=TPDO1", "ObjectType=0x08"}));
+  EXPECT_EQ(section_of(eds, "7050"), section_text({"[7050]", "SubNumber=3", "ParameterName=TPDO1", "ObjectType=0x08"}));
   EXPECT_NE(section_of(eds, "7050sub0").find("AccessType=rw\r\nDefaultValue=0x2\r\nPDOMapping=0\r\n"),
             std::string::npos);
   EXPECT_EQ(section_of(eds, "7050sub2"),
-            section_text({"[7050sub2]", "ParameterName=l2", "ObjectType=0x07", "DataType=0x0005",
-                          "AccessType=rwr", "DefaultValue=0x0", "PDOMapping=1"}));
+            section_text({"[7050sub2]", "ParameterName=l2", "ObjectType=0x07", "DataType=0x0005", "AccessType=rwr",
+                          "DefaultValue=0x0", "PDOMapping=1"}));
 }
 
 TEST(EdsApplicationObjectsTest, SerialObjectsAt6000And6050WithTheirNames) {
@@ -378,24 +365,20 @@ TEST(EdsApplicationObjectsTest, SerialObjectsAt6000And6050WithTheirNames) {
     const std::string rx = "600" + std::to_string(i);
     const std::string tx = "605" + std::to_string(i);
     EXPECT_EQ(section_of(eds, rx), section_text({"[" + rx + "]", "SubNumber=9",
-                                                 "ParameterName=RPDO" + std::to_string(i + 1),
-                                                 "ObjectType=0x08"}));
+                                                 "ParameterName=RPDO" + std::to_string(i + 1), "ObjectType=0x08"}));
     EXPECT_EQ(section_of(eds, tx), section_text({"[" + tx + "]", "SubNumber=9",
-                                                 "ParameterName=TPDO" + std::to_string(i + 1),
-                                                 "ObjectType=0x08"}));
-    EXPECT_NE(section_of(eds, rx + "sub0").find("DefaultValue=0x8\r\nPDOMapping=1\r\n"),
-              std::string::npos);
+                                                 "ParameterName=TPDO" + std::to_string(i + 1), "ObjectType=0x08"}));
+    EXPECT_NE(section_of(eds, rx + "sub0").find("DefaultValue=0x8\r\nPDOMapping=1\r\n"), std::string::npos);
     EXPECT_NE(section_of(eds, tx + "sub0").find("AccessType=rw\r\n"), std::string::npos);
     for (int k = 1; k <= 8; ++k) {
       const std::string sub = std::to_string(k);
-      EXPECT_EQ(section_of(eds, rx + "sub" + sub),
-                section_text({"[" + rx + "sub" + sub + "]",
-                              "ParameterName=" + std::string(receive_prefixes[i]) + sub,
-                              "ObjectType=0x07", "DataType=0x0005", "AccessType=rw",
-                              "DefaultValue=0x0", "PDOMapping=1"}));
-      EXPECT_NE(section_of(eds, tx + "sub" + sub)
-                    .find("ParameterName=" + std::string(transmit_prefixes[i]) + sub + "\r\n"),
-                std::string::npos);
+      EXPECT_EQ(
+          section_of(eds, rx + "sub" + sub),
+          section_text({"[" + rx + "sub" + sub + "]", "ParameterName=" + std::string(receive_prefixes[i]) + sub,
+                        "ObjectType=0x07", "DataType=0x0005", "AccessType=rw", "DefaultValue=0x0", "PDOMapping=1"}));
+      EXPECT_NE(
+          section_of(eds, tx + "sub" + sub).find("ParameterName=" + std::string(transmit_prefixes[i]) + sub + "\r\n"),
+          std::string::npos);
     }
   }
   EXPECT_FALSE(has_section(eds, "7000"));
@@ -415,23 +398,21 @@ TEST(EdsSdoObjectsTest, ReadAndWriteObjectsWithAGeneratedSubZero) {
   EXPECT_EQ(section_of(eds, "2000"),
             section_text({"[2000]", "SubNumber=3", "ParameterName=App Vars", "ObjectType=0x9"}));
   EXPECT_EQ(section_of(eds, "2000sub0"),
-            section_text({"[2000sub0]", "ParameterName=Largest Sub-Index supported",
-                          "ObjectType=0x7", "DataType=0x0005", "AccessType=ro",
-                          "DefaultValue=0x02", "PDOMapping=0"}));
-  EXPECT_EQ(section_of(eds, "2000sub1"),
-            section_text({"[2000sub1]", "ParameterName=Application Variable", "ObjectType=0x7",
-                          "DataType=0x0006", "LowLimit=0x0000", "HighLimit=0xFFFF",
-                          "DefaultValue=0x0000", "AccessType=ro", "PDOMapping=0"}));
+            section_text({"[2000sub0]", "ParameterName=Largest Sub-Index supported", "ObjectType=0x7",
+                          "DataType=0x0005", "AccessType=ro", "DefaultValue=0x02", "PDOMapping=0"}));
+  EXPECT_EQ(
+      section_of(eds, "2000sub1"),
+      section_text({"[2000sub1]", "ParameterName=Application Variable", "ObjectType=0x7", "DataType=0x0006",
+                    "LowLimit=0x0000", "HighLimit=0xFFFF", "DefaultValue=0x0000", "AccessType=ro", "PDOMapping=0"}));
   EXPECT_EQ(section_of(eds, "2000sub2"),
-            section_text({"[2000sub2]", "ParameterName=Application Variable", "ObjectType=0x7",
-                          "DataType=0x0005", "LowLimit=0x00", "HighLimit=0xFF",
-                          "DefaultValue=0x00", "AccessType=ro", "PDOMapping=0"}));
+            section_text({"[2000sub2]", "ParameterName=Application Variable", "ObjectType=0x7", "DataType=0x0005",
+                          "LowLimit=0x00", "HighLimit=0xFF", "DefaultValue=0x00", "AccessType=ro", "PDOMapping=0"}));
   EXPECT_EQ(section_of(eds, "2001"),
             section_text({"[2001]", "SubNumber=1", "ParameterName=App Vars", "ObjectType=0x9"}));
   EXPECT_EQ(section_of(eds, "2001sub0"),
-            section_text({"[2001sub0]", "ParameterName=Application Variable", "ObjectType=0x7",
-                          "DataType=0x0007", "LowLimit=0x00000000", "HighLimit=0xFFFFFFFF",
-                          "DefaultValue=0x00000000", "AccessType=rw", "PDOMapping=0"}));
+            section_text({"[2001sub0]", "ParameterName=Application Variable", "ObjectType=0x7", "DataType=0x0007",
+                          "LowLimit=0x00000000", "HighLimit=0xFFFFFFFF", "DefaultValue=0x00000000", "AccessType=rw",
+                          "PDOMapping=0"}));
   // The SDO objects come last, then the extra empty line.
   EXPECT_EQ(section_names(eds).back(), "2001sub0");
   EXPECT_TRUE(eds.ends_with("PDOMapping=0\r\n\r\n\r\n"));
@@ -493,11 +474,10 @@ TEST(EdsSdoObjectsTest, APairDefinedTwiceIsRefusedNamingThePairs) {
     std::string named;
   };
   const Case cases[] = {
-      {{{"0x2000", "1", "0"}}, {{"8192", "0x01", "2"}},
-       "index 0x2000 sub-index 1 (read and write object)"},
-      {{{"0x2000", "5", "0"}, {"0x2000", "5", "1"}}, {},
-       "index 0x2000 sub-index 5 (2 read objects)"},
-      {{}, {{"0x3000", "0", "0"}, {"0x3000", "256", "0"}},  // 256 keeps its low 8 bits: 0
+      {{{"0x2000", "1", "0"}}, {{"8192", "0x01", "2"}}, "index 0x2000 sub-index 1 (read and write object)"},
+      {{{"0x2000", "5", "0"}, {"0x2000", "5", "1"}}, {}, "index 0x2000 sub-index 5 (2 read objects)"},
+      {{},
+       {{"0x3000", "0", "0"}, {"0x3000", "256", "0"}},  // 256 keeps its low 8 bits: 0
        "index 0x3000 sub-index 0 (2 write objects)"},
   };
   for (const Case& c : cases) {
@@ -532,8 +512,8 @@ TEST(EdsSdoObjectsTest, APairDefinedTwiceIsRefusedNamingThePairs) {
 // Loading the tables
 
 TEST(EdsTablesTest, PdoTablesKeepTheLowBitsOfTheirValues) {
-  const PdoTables tables = Load_PDO_Tables(pdo_file({{"0x201", "8"}, {"$10181", "0"}, {" 385", "+3"}}),
-                                           pdo_file({{"-1", "1"}}));
+  const PdoTables tables =
+      Load_PDO_Tables(pdo_file({{"0x201", "8"}, {"$10181", "0"}, {" 385", "+3"}}), pdo_file({{"-1", "1"}}));
   EXPECT_EQ(tables.Rpdo_Table, (std::vector<PdoEntry>{{0x201, 8}, {0x181, 0}, {385, 3}}));
   EXPECT_EQ(tables.Tpdo_Table, (std::vector<PdoEntry>{{0xFFFF, 1}}));
 }
@@ -620,18 +600,14 @@ TEST(EdsTablesTest, DamagedValuesStopWithFileRowAndAttribute) {
        "pdoJ1939.xml, row 2: the attribute COB-ID is missing."},
       {transmit(pdo_file({{"0x181", "8"}, {"0x182", "8"}, {"0x1G3", "8"}})),
        "TpdoJ1939.xml, row 3: the attribute COB-ID \"0x1G3\" is not a number."},
-      {transmit(pdo_file({{"0x181", ""}})),
-       "TpdoJ1939.xml, row 1: the attribute Dimension \"\" is not a number."},
-      {receive(pdo_file({{"0x201", "8 "}})),
-       "pdoJ1939.xml, row 1: the attribute Dimension \"8 \" is not a number."},
+      {transmit(pdo_file({{"0x181", ""}})), "TpdoJ1939.xml, row 1: the attribute Dimension \"\" is not a number."},
+      {receive(pdo_file({{"0x201", "8 "}})), "pdoJ1939.xml, row 1: the attribute Dimension \"8 \" is not a number."},
       {receive(pdo_file({{"0x201", "8"}, {"0x202", "9"}})),
        "pdoJ1939.xml, row 2: the Dimension 9 is out of range: a PDO holds 0 to 8 bytes."},
       {transmit(pdo_file({{"0x181", "-1"}})),
        "TpdoJ1939.xml, row 1: the Dimension -1 is out of range: a PDO holds 0 to 8 bytes."},
-      {receive(pdo_file(17, 8, 0x201)),
-       "pdoJ1939.xml holds 17 PDOs; the converter describes at most 16."},
-      {transmit(pdo_file(17, 1, 0x181)),
-       "TpdoJ1939.xml holds 17 PDOs; the converter describes at most 16."},
+      {receive(pdo_file(17, 8, 0x201)), "pdoJ1939.xml holds 17 PDOs; the converter describes at most 16."},
+      {transmit(pdo_file(17, 1, 0x181)), "TpdoJ1939.xml holds 17 PDOs; the converter describes at most 16."},
       {read("<RInfoCob><row NrPdo=\"1\" SubIndex=\"1\" Dimension=\"0\"/></RInfoCob>"),
        "RInfoCob.xml, row 1: the attribute Index is missing."},
       {read(sdo_read_file({{"0x2000", "1", "0"}, {"0x2000", "one", "0"}})),
@@ -661,9 +637,9 @@ TEST(EdsTablesTest, SixteenPdosOfZeroToEightBytesAreAccepted) {
 }
 
 TEST(EdsTablesTest, SdoObjectsAreGroupedByIndexInOrderOfFirstAppearance) {
-  SdoObjectList list = Load_SDO_Objects(
-      sdo_read_file({{"0x2001", "2", "1"}, {"0x2000", "1", "0"}, {"0x2001", "1", "2"}}),
-      sdo_write_file({{"0x2001", "2", "0"}, {"0x2002", "0", "1"}, {"0x2001", "1", "1"}}));
+  SdoObjectList list =
+      Load_SDO_Objects(sdo_read_file({{"0x2001", "2", "1"}, {"0x2000", "1", "0"}, {"0x2001", "1", "2"}}),
+                       sdo_write_file({{"0x2001", "2", "0"}, {"0x2002", "0", "1"}, {"0x2001", "1", "1"}}));
   EXPECT_EQ(Find_SDO_Index(list, 0x2001), 0);
   EXPECT_EQ(Find_SDO_Index(list, 0x2000), 1);
   EXPECT_EQ(Find_SDO_Index(list, 0x2002), 2);
@@ -674,16 +650,14 @@ TEST(EdsTablesTest, SdoObjectsAreGroupedByIndexInOrderOfFirstAppearance) {
   Sort_SDO_Subs(list);
   const std::vector<SDO_Sub_Type> expected = {{1, 2, true}, {1, 1, false}, {2, 1, true}, {2, 0, false}};
   EXPECT_EQ(list.entries()[0].Sub_Indexs, expected);
-  EXPECT_EQ(find_sdo_clashes(list),
-            (std::vector<SdoPairClash>{{0x2001, 1, 1, 1}, {0x2001, 2, 1, 1}}));
+  EXPECT_EQ(find_sdo_clashes(list), (std::vector<SdoPairClash>{{0x2001, 1, 1, 1}, {0x2001, 2, 1, 1}}));
 }
 
 TEST(EdsTablesTest, ALongListOfClashesIsShortened) {
   std::vector<SdoPairClash> clashes;
   for (int i = 0; i < 11; ++i) clashes.push_back({0x2000, static_cast<std::uint8_t>(i), 2, 1});
   const std::string text = describe_sdo_clashes(clashes, TextTable());
-  EXPECT_NE(text.find("index 0x2000 sub-index 7 (2 read objects, 1 write object); and 3 more."),
-            std::string::npos)
+  EXPECT_NE(text.find("index 0x2000 sub-index 7 (2 read objects, 1 write object); and 3 more."), std::string::npos)
       << text;
   EXPECT_EQ(text.find("sub-index 8 "), std::string::npos);
 }
@@ -723,8 +697,7 @@ TEST_F(EdsWriteFileTest, DeviceTypeChoosesTheWriterAsTheMainWindowDoes) {
     const EdsResult result = write_eds(conf(), out(), fixed_clock());
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.kind, c.kind) << c.par_gen.value_or("(no file)");
-    const std::string expected =
-        c.kind == EdsKind::Ethernet ? ethernet_eds({}) : serial_eds({});
+    const std::string expected = c.kind == EdsKind::Ethernet ? ethernet_eds({}) : serial_eds({});
     EXPECT_EQ(read_file(out()), expected) << c.par_gen.value_or("(no file)");
   }
 }

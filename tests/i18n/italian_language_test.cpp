@@ -24,21 +24,44 @@ constexpr std::string_view kFiller = " ";
 // Texts that read the same in Italian on purpose.
 constexpr int kSameAsEnglish[] = {
     // "OK" buttons
-    103, 203, 312, 402, 502, 602, 720, 821, 902, 1002, 1111, 1213,
+    103,
+    203,
+    312,
+    402,
+    502,
+    602,
+    720,
+    821,
+    902,
+    1002,
+    1111,
+    1213,
     // the "?" that closes the language change question
     318,
     // group boxes named after their network: " NMEA 2000 ", " CANopen ", " Ethernet "
-    408, 417, 447,
+    408,
+    417,
+    447,
     // column headers naming a protocol field or protocol: PGN, CobID, Transport
     // Protocol, Fast Packet (the transmit frames' protocol list offers the same
     // English names)
-    511, 612, 1108, 909, 1009, 513, 514,
+    511,
+    612,
+    1108,
+    909,
+    1009,
+    513,
+    514,
     // DP / PGN / SA / NB headings over the frame lists
-    703, 704, 803, 804,
+    703,
+    704,
+    803,
+    804,
     // "Firmware", an item of the update options
     1316,
     // the OK and No buttons of the message boxes
-    1458, 1460,
+    1458,
+    1460,
 };
 
 bool same_as_english_on_purpose(int index) {

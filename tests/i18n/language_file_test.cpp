@@ -86,36 +86,76 @@ const DecodeCase kDecodeCases[] = {
     {"Empty", "", ""},
     // UTF-8
     {"Utf8MarkOnly", "\xEF\xBB\xBF", ""},
-    {"Utf8", "\xEF\xBB\xBF" "A" + kEGrave + kEuro + kClef, "A" + kEGrave + kEuro + kClef},
-    {"Utf8StrayContinuation", "\xEF\xBB\xBF" "a\x80" "b", "a" + kReplacement + "b"},
-    {"Utf8TruncatedAtEnd", "\xEF\xBB\xBF" "a\xC3", "a" + kReplacement},
-    {"Utf8TruncatedSequenceIsOneReplacement", "\xEF\xBB\xBF\xE2\x82" "A", kReplacement + "A"},
+    {"Utf8",
+     "\xEF\xBB\xBF"
+     "A" +
+         kEGrave + kEuro + kClef,
+     "A" + kEGrave + kEuro + kClef},
+    {"Utf8StrayContinuation",
+     "\xEF\xBB\xBF"
+     "a\x80"
+     "b",
+     "a" + kReplacement + "b"},
+    {"Utf8TruncatedAtEnd",
+     "\xEF\xBB\xBF"
+     "a\xC3",
+     "a" + kReplacement},
+    {"Utf8TruncatedSequenceIsOneReplacement",
+     "\xEF\xBB\xBF\xE2\x82"
+     "A",
+     kReplacement + "A"},
     {"Utf8Overlong", "\xEF\xBB\xBF\xC0\xAF", kReplacement + kReplacement},
     {"Utf8OverlongThreeBytes", "\xEF\xBB\xBF\xE0\x80\xAF", kReplacement + kReplacement + kReplacement},
     {"Utf8Surrogate", "\xEF\xBB\xBF\xED\xA0\x80", kReplacement + kReplacement + kReplacement},
-    {"Utf8AboveUnicode", "\xEF\xBB\xBF\xF4\x90\x80\x80",
-     kReplacement + kReplacement + kReplacement + kReplacement},
-    {"Utf8InvalidLeadByte", "\xEF\xBB\xBF\xFF" "a", kReplacement + "a"},
-    {"Utf8KeepsNul", "\xEF\xBB\xBF" "a\0b"s, "a\0b"s},
+    {"Utf8AboveUnicode", "\xEF\xBB\xBF\xF4\x90\x80\x80", kReplacement + kReplacement + kReplacement + kReplacement},
+    {"Utf8InvalidLeadByte",
+     "\xEF\xBB\xBF\xFF"
+     "a",
+     kReplacement + "a"},
+    {"Utf8KeepsNul",
+     "\xEF\xBB\xBF"
+     "a\0b"s,
+     "a\0b"s},
     // UTF-16
     {"Utf16LeMarkOnly", "\xFF\xFE", ""},
     {"Utf16Le", utf16_bytes(u"A\u00E8\u20AC\U0001D11E", true), "A" + kEGrave + kEuro + kClef},
     {"Utf16Be", utf16_bytes(u"A\u00E8\u20AC\U0001D11E", false), "A" + kEGrave + kEuro + kClef},
-    {"Utf16LeNul", "\xFF\xFE" "a\0\0\0"s, "a\0"s},
-    {"Utf16LeOddFinalByte", "\xFF\xFE" "A\0B"s, "A" + kReplacement},
+    {"Utf16LeNul",
+     "\xFF\xFE"
+     "a\0\0\0"s,
+     "a\0"s},
+    {"Utf16LeOddFinalByte",
+     "\xFF\xFE"
+     "A\0B"s,
+     "A" + kReplacement},
     {"Utf16BeOddFinalByte", "\xFE\xFF\0A\0"s, "A" + kReplacement},
-    {"Utf16LeHighSurrogateAlone", "\xFF\xFE\x34\xD8" "A\0"s, kReplacement + "A"},
-    {"Utf16LeHighSurrogateAtEnd", "\xFF\xFE" "A\0\x34\xD8"s, "A" + kReplacement},
+    {"Utf16LeHighSurrogateAlone",
+     "\xFF\xFE\x34\xD8"
+     "A\0"s,
+     kReplacement + "A"},
+    {"Utf16LeHighSurrogateAtEnd",
+     "\xFF\xFE"
+     "A\0\x34\xD8"s,
+     "A" + kReplacement},
     {"Utf16LeHighSurrogateThenOddByte", "\xFF\xFE\x34\xD8\x1E", kReplacement + kReplacement},
-    {"Utf16LeLowSurrogateAlone", "\xFF\xFE\x1E\xDD" "A\0"s, kReplacement + "A"},
+    {"Utf16LeLowSurrogateAlone",
+     "\xFF\xFE\x1E\xDD"
+     "A\0"s,
+     kReplacement + "A"},
     {"Utf16LeTwoHighSurrogates", "\xFF\xFE\x34\xD8\x34\xD8\x1E\xDD", kReplacement + kClef},
     // Windows-1252
     {"Windows1252Ascii", "STR0 = A\r\n", "STR0 = A\r\n"},
     {"Windows1252Latin", "Caff\xE8 \xB6\xFF", "Caff" + kEGrave + " " + utf8(0xB6) + utf8(0xFF)},
     {"Windows1252Euro", "\x80", kEuro},
     {"Windows1252Nul", "a\0b"s, "a\0b"s},
-    {"PartOfUtf8MarkIsWindows1252", "\xEF\xBB" "A", utf8(0xEF) + utf8(0xBB) + "A"},
-    {"PartOfUtf16MarkIsWindows1252", "\xFE" "A", utf8(0xFE) + "A"},
+    {"PartOfUtf8MarkIsWindows1252",
+     "\xEF\xBB"
+     "A",
+     utf8(0xEF) + utf8(0xBB) + "A"},
+    {"PartOfUtf16MarkIsWindows1252",
+     "\xFE"
+     "A",
+     utf8(0xFE) + "A"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Encodings, LanguageDecodeTest, ::testing::ValuesIn(kDecodeCases),
@@ -125,18 +165,16 @@ INSTANTIATE_TEST_SUITE_P(Encodings, LanguageDecodeTest, ::testing::ValuesIn(kDec
 // code page leaves undefined become the C1 controls of the same number.
 TEST(LanguageBytesTest, Windows1252UpperControlRange) {
   const char32_t expected[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
   };
   for (int byte = 0x80; byte <= 0x9F; ++byte) {
     EXPECT_EQ(decode_language_bytes(std::string(1, static_cast<char>(byte))), utf8(expected[byte - 0x80]))
         << "byte 0x" << std::hex << byte;
   }
   for (int byte = 0xA0; byte <= 0xFF; ++byte) {
-    EXPECT_EQ(decode_language_bytes(std::string(1, static_cast<char>(byte))),
-              utf8(static_cast<char32_t>(byte)))
+    EXPECT_EQ(decode_language_bytes(std::string(1, static_cast<char>(byte))), utf8(static_cast<char32_t>(byte)))
         << "byte 0x" << std::hex << byte;
   }
 }
@@ -198,8 +236,8 @@ TEST(LanguageBytesTest, AnyBytesGiveWellFormedUtf8) {
 // (even inside a character): the table keeps its size and only ever stores
 // well-formed UTF-8.
 TEST(LanguageBytesTest, GarbledFilesLeaveWellFormedEntries) {
-  const std::string pieces[] = {"STR", "=", " = ", "1", "2", "$", "-", " ", "\r", "\n", "\r\n",
-                                "\xC2\xB6", "\xC2", "\xB6", "/#/", "//VERSION", "\xFF", "\xD8", "x", "\0"s};
+  const std::string pieces[] = {"STR",  "=",        " = ",  "1",    "2",   "$",         "-",    " ",    "\r", "\n",
+                                "\r\n", "\xC2\xB6", "\xC2", "\xB6", "/#/", "//VERSION", "\xFF", "\xD8", "x",  "\0"s};
   const std::string marks[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
   std::mt19937 random(7);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
@@ -244,8 +282,9 @@ const std::u16string_view kItalian =
     u"//VERSION 1.2\r\nSTR0 = Inizio\r\nSTR12 = Caff\u00E8 \u00B6 x\r\nSTR20 = Prezzo \u20AC\r\n";
 
 const EncodedFile kEncodedFiles[] = {
-    {"Utf8", "\xEF\xBB\xBF//VERSION 1.2\r\nSTR0 = Inizio\r\nSTR12 = Caff\xC3\xA8 \xC2\xB6 x\r\n"
-             "STR20 = Prezzo \xE2\x82\xAC\r\n"},
+    {"Utf8",
+     "\xEF\xBB\xBF//VERSION 1.2\r\nSTR0 = Inizio\r\nSTR12 = Caff\xC3\xA8 \xC2\xB6 x\r\n"
+     "STR20 = Prezzo \xE2\x82\xAC\r\n"},
     {"Utf16Le", utf16_bytes(kItalian, true)},
     {"Utf16Be", utf16_bytes(kItalian, false)},
     {"Windows1252", "//VERSION 1.2\r\nSTR0 = Inizio\r\nSTR12 = Caff\xE8 \xB6 x\r\nSTR20 = Prezzo \x80\r\n"},
@@ -324,7 +363,7 @@ TEST(LanguageFileTest, FilesOverEightMegabytesAreNotReadAndHugeLinesAreSkipped) 
 struct SelectCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> files;  // under the test folder
-  std::vector<std::string> folders;                         // under the test folder
+  std::vector<std::string> folders;                        // under the test folder
   std::string language;
   std::string in_use;
   std::string entry0;
@@ -361,32 +400,96 @@ const std::string kEnglishFile = "//VERSION en\nSTR1 = First step\n";
 
 const SelectCase kSelectCases[] = {
     {"ChosenFile", {{"LANGUAGE/Italiano.lng", kItalianFile}}, {}, "Italiano", "Italiano", "Inizio", "Step 1", "1.0"},
-    {"ChosenFileWithoutVersion", {{"LANGUAGE/Italiano.lng", "STR0 = Inizio\n"}}, {}, "Italiano", "Italiano",
-     "Inizio", "Step 1", "NO VER."},
+    {"ChosenFileWithoutVersion",
+     {{"LANGUAGE/Italiano.lng", "STR0 = Inizio\n"}},
+     {},
+     "Italiano",
+     "Italiano",
+     "Inizio",
+     "Step 1",
+     "NO VER."},
     {"ChosenFileButNotEnglishFile",
-     {{"LANGUAGE/Italiano.lng", kItalianFile}, {"LANGUAGE/English.lng", kEnglishFile}}, {}, "Italiano",
-     "Italiano", "Inizio", "Step 1", "1.0"},
-    {"NonAsciiName", {{"LANGUAGE/Fran\xC3\xA7" "ais.lng", "\xEF\xBB\xBFSTR0 = D\xC3\xA9" "but\n"}}, {},
-     "Fran\xC3\xA7" "ais", "Fran\xC3\xA7" "ais", "D\xC3\xA9" "but", "Step 1", "NO VER."},
-    {"EnglishFileItself", {{"LANGUAGE/English.lng", kEnglishFile}}, {}, "English", "English", "Begin",
-     "First step", "en"},
+     {{"LANGUAGE/Italiano.lng", kItalianFile}, {"LANGUAGE/English.lng", kEnglishFile}},
+     {},
+     "Italiano",
+     "Italiano",
+     "Inizio",
+     "Step 1",
+     "1.0"},
+    {"NonAsciiName",
+     {{"LANGUAGE/Fran\xC3\xA7"
+       "ais.lng",
+       "\xEF\xBB\xBFSTR0 = D\xC3\xA9"
+       "but\n"}},
+     {},
+     "Fran\xC3\xA7"
+     "ais",
+     "Fran\xC3\xA7"
+     "ais",
+     "D\xC3\xA9"
+     "but",
+     "Step 1",
+     "NO VER."},
+    {"EnglishFileItself",
+     {{"LANGUAGE/English.lng", kEnglishFile}},
+     {},
+     "English",
+     "English",
+     "Begin",
+     "First step",
+     "en"},
     {"MissingFileNoEnglishFile", {}, {}, "Italiano", "English", "Begin", "Step 1", "NO VER."},
-    {"MissingFileWithEnglishFile", {{"LANGUAGE/English.lng", kEnglishFile}}, {}, "Italiano", "English", "Begin",
-     "First step", "en"},
+    {"MissingFileWithEnglishFile",
+     {{"LANGUAGE/English.lng", kEnglishFile}},
+     {},
+     "Italiano",
+     "English",
+     "Begin",
+     "First step",
+     "en"},
     {"EnglishWithoutAnyFile", {}, {}, "English", "English", "Begin", "Step 1", "NO VER."},
-    {"FolderInsteadOfFile", {{"LANGUAGE/English.lng", kEnglishFile}}, {"LANGUAGE/Italiano.lng"}, "Italiano",
-     "English", "Begin", "First step", "en"},
+    {"FolderInsteadOfFile",
+     {{"LANGUAGE/English.lng", kEnglishFile}},
+     {"LANGUAGE/Italiano.lng"},
+     "Italiano",
+     "English",
+     "Begin",
+     "First step",
+     "en"},
     {"EmptyName", {{"LANGUAGE/.lng", kItalianFile}}, {}, "", "English", "Begin", "Step 1", "NO VER."},
-    {"ParentFolder", {{"Italiano.lng", kItalianFile}}, {}, "../Italiano", "English", "Begin", "Step 1",
+    {"ParentFolder", {{"Italiano.lng", kItalianFile}}, {}, "../Italiano", "English", "Begin", "Step 1", "NO VER."},
+    {"ParentFolderBackslash",
+     {{"Italiano.lng", kItalianFile}},
+     {},
+     "..\\Italiano",
+     "English",
+     "Begin",
+     "Step 1",
      "NO VER."},
-    {"ParentFolderBackslash", {{"Italiano.lng", kItalianFile}}, {}, "..\\Italiano", "English", "Begin",
-     "Step 1", "NO VER."},
-    {"SubFolder", {{"LANGUAGE/sub/Italiano.lng", kItalianFile}}, {"LANGUAGE/sub"}, "sub/Italiano", "English",
-     "Begin", "Step 1", "NO VER."},
+    {"SubFolder",
+     {{"LANGUAGE/sub/Italiano.lng", kItalianFile}},
+     {"LANGUAGE/sub"},
+     "sub/Italiano",
+     "English",
+     "Begin",
+     "Step 1",
+     "NO VER."},
     {"DotDot", {{"LANGUAGE/...lng", kItalianFile}}, {}, "..", "English", "Begin", "Step 1", "NO VER."},
-    {"DriveLetter", {{"LANGUAGE/C:Italiano.lng", kItalianFile}}, {}, "C:Italiano", "English", "Begin", "Step 1",
+    {"DriveLetter",
+     {{"LANGUAGE/C:Italiano.lng", kItalianFile}},
+     {},
+     "C:Italiano",
+     "English",
+     "Begin",
+     "Step 1",
      "NO VER."},
-    {"NulInsideName", {{"LANGUAGE/Italiano", kItalianFile}}, {}, "Italiano\0"s, "English", "Begin", "Step 1",
+    {"NulInsideName",
+     {{"LANGUAGE/Italiano", kItalianFile}},
+     {},
+     "Italiano\0"s,
+     "English",
+     "Begin",
+     "Step 1",
      "NO VER."},
 };
 

@@ -61,8 +61,7 @@ TEST(EthernetImage, OnlyDeviceTypeGivesDefaultSettingsAndChecksum4912) {
   EXPECT_EQ(u32_at(b, kRecord + 164), 10000u);
   EXPECT_EQ(u32_at(b, kRecord + 168), 10000u);
   EXPECT_EQ(u32_at(b, kRecord + 264), 1000u);
-  const std::uint32_t addresses[] = {0x55000, 0x56000, 0x57000, 0x5F000, 0x67000,
-                                     0x67200, 0x67400, 0x67480, 0x67880};
+  const std::uint32_t addresses[] = {0x55000, 0x56000, 0x57000, 0x5F000, 0x67000, 0x67200, 0x67400, 0x67480, 0x67880};
   for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(u32_at(b, kRecord + 272 + 4 * i), addresses[i]) << i;
   for (std::size_t offset = 316; offset <= 348; offset += 4) EXPECT_EQ(u32_at(b, kRecord + offset), 0u) << offset;
   EXPECT_EQ(u32_at(b, kRecord + 352), 1u);
@@ -85,7 +84,8 @@ TEST(EthernetImage, SettingsValues) {
       {"<BaudRateCAN>-1</BaudRateCAN>", 4, 250000},
       {"<Delay_CANopen>abc</Delay_CANopen>", 164, 10000},
       {"<Delay_CANopen>3</Delay_CANopen>", 164, 3000},
-      {"<Eth_Enable_GAT>1</Eth_Enable_GAT><Eth_GAT_Address3>1</Eth_GAT_Address3><Eth_GAT_Address4>254</Eth_GAT_Address4>",
+      {"<Eth_Enable_GAT>1</Eth_Enable_GAT><Eth_GAT_Address3>1</Eth_GAT_Address3><Eth_GAT_Address4>254</"
+       "Eth_GAT_Address4>",
        48, 0xFE01A8C0},
       {"<Eth_Enable_GAT>Y</Eth_Enable_GAT>", 48, 0x0100A8C0},  // any text but "0" keeps it
       {"<Eth_Enable_GAT>0</Eth_Enable_GAT><Eth_GAT_Address1>10</Eth_GAT_Address1>", 48, 0xFFFFFFFF},
@@ -164,12 +164,12 @@ TEST(EthernetImage, ReceiveFrameRecords) {
 
 TEST(EthernetImage, TransmitFrameRecords) {
   ConfigurationBytes files = ethernet();
-  files.transmit_frames = table(
-      "Receive_Frames",
-      "<row Enable=\"Y\" Priority=\"6\" New_PGN=\"0x1F805\" ID_DEV=\"10\" Protocol=\"Fast Packet\" "
-      "Num_Bytes=\"20\" OnRPDO=\"Y\" DataChange=\"N\" OnTimer=\"Y\" OnTimer_Time=\"1000\"/>"
-      "<row Priority=\"high\" DataPage=\"1\" PGN=\"0xF805\" ID_DEV=\"10\" Protocol=\"Transport Protocol\" "
-      "OnTimer=\"N\" OnTimer_Time=\"1000\" DataChange=\"Y\"/>");
+  files.transmit_frames =
+      table("Receive_Frames",
+            "<row Enable=\"Y\" Priority=\"6\" New_PGN=\"0x1F805\" ID_DEV=\"10\" Protocol=\"Fast Packet\" "
+            "Num_Bytes=\"20\" OnRPDO=\"Y\" DataChange=\"N\" OnTimer=\"Y\" OnTimer_Time=\"1000\"/>"
+            "<row Priority=\"high\" DataPage=\"1\" PGN=\"0xF805\" ID_DEV=\"10\" Protocol=\"Transport Protocol\" "
+            "OnTimer=\"N\" OnTimer_Time=\"1000\" DataChange=\"Y\"/>");
   const std::vector<std::uint8_t> b = build(files);
   EXPECT_EQ(u32_at(b, kRecord + 348), 2u);
   const std::size_t t0 = image::kTransmitFrameTable.offset;
@@ -194,22 +194,22 @@ TEST(EthernetImage, SdoAndPdoRowsGoThroughTheRowMaps) {
                                "<row Enable=\"Y\" New_PGN=\"2\" ID_DEV=\"1\"/>"
                                "<row New_PGN=\"3\" ID_DEV=\"1\"/>");
   files.transmit_frames = table("Receive_Frames", "<row Enable=\"Y\" Priority=\"6\" New_PGN=\"4\" ID_DEV=\"1\"/>");
-  files.server_sdo_read = table(
-      "RInfoCob",
-      "<row NrPdo=\"3\" Index=\"0x2001\" SubIndex=\"2\" Dimension=\"1\" B1=\"3\" B2=\"4\" B3=\"0\" B4=\"0\"/>"
-      "<row NrPdo=\"1\"/>"
-      "<row NrPdo=\"9\"/>"
-      "<row NrPdo=\"x\"/>");
-  files.server_sdo_write = table(
-      "DefineSDOServerTraJ1939",
-      "<row NrPdo=\"1\" Index=\"zz\" SubIndex=\"0\" Dimension=\"2\" B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\" Send_SDO=\"1\"/>");
-  files.transmit_pdos = table(
-      "PDOJ1939",
-      "<row COB-ID=\"0x181\" Dimension=\"4\" Frame_J1939=\"2\" Start=\"5\" DataChange=\"y\" Send_On_CAN=\"Y\" "
-      "OnTimer=\"y\" SendTimer=\"250\"/>"
-      "<row Frame_J1939=\"1\"/>");
-  files.receive_pdos = table("PDOJ1939",
-                             "<row COB-ID=\"x\" Dimension=\"8\" Frame_J1939=\"1\" StartByte=\"2\" TimeOut=\"500\"/>");
+  files.server_sdo_read =
+      table("RInfoCob",
+            "<row NrPdo=\"3\" Index=\"0x2001\" SubIndex=\"2\" Dimension=\"1\" B1=\"3\" B2=\"4\" B3=\"0\" B4=\"0\"/>"
+            "<row NrPdo=\"1\"/>"
+            "<row NrPdo=\"9\"/>"
+            "<row NrPdo=\"x\"/>");
+  files.server_sdo_write = table("DefineSDOServerTraJ1939",
+                                 "<row NrPdo=\"1\" Index=\"zz\" SubIndex=\"0\" Dimension=\"2\" B1=\"1\" B2=\"2\" "
+                                 "B3=\"3\" B4=\"4\" Send_SDO=\"1\"/>");
+  files.transmit_pdos =
+      table("PDOJ1939",
+            "<row COB-ID=\"0x181\" Dimension=\"4\" Frame_J1939=\"2\" Start=\"5\" DataChange=\"y\" Send_On_CAN=\"Y\" "
+            "OnTimer=\"y\" SendTimer=\"250\"/>"
+            "<row Frame_J1939=\"1\"/>");
+  files.receive_pdos =
+      table("PDOJ1939", "<row COB-ID=\"x\" Dimension=\"8\" Frame_J1939=\"1\" StartByte=\"2\" TimeOut=\"500\"/>");
   const std::vector<std::uint8_t> b = build(files);
   EXPECT_EQ(u32_at(b, kRecord + 316), 1u);
   const std::size_t read = image::kSdoReadTable.offset;
@@ -273,7 +273,7 @@ TEST(EthernetImage, SdoClientAndNodeStateFrames) {
   EXPECT_EQ(u32_at(b, kRecord + 332), 5u);
   EXPECT_EQ(u32_at(b, record(kSdoClientTable, 0)), 0x80000100u);
   EXPECT_EQ(u32_at(b, record(kSdoClientTable, 1)), 0x81F8050Au);
-  EXPECT_EQ(u32_at(b, record(kSdoClientTable, 2)), 0u);  // no source address
+  EXPECT_EQ(u32_at(b, record(kSdoClientTable, 2)), 0u);           // no source address
   EXPECT_EQ(u32_at(b, record(kSdoClientTable, 3)), 0x80000404u);  // receive form: no priority
   EXPECT_EQ(u32_at(b, record(kSdoClientTable, 4)), 0x98000505u);
   EXPECT_EQ(u32_at(b, kRecord + 336), 5u);
@@ -336,14 +336,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EthernetFailure{"sdo_index_missing",
                         [](ConfigurationBytes& f) {
-                          f.server_sdo_read = table("RInfoCob", "<row NrPdo=\"1\" SubIndex=\"0\" Dimension=\"0\" B1=\"0\" B2=\"0\" B3=\"0\" B4=\"0\"/>");
+                          f.server_sdo_read = table(
+                              "RInfoCob",
+                              "<row NrPdo=\"1\" SubIndex=\"0\" Dimension=\"0\" B1=\"0\" B2=\"0\" B3=\"0\" B4=\"0\"/>");
                         },
                         "RInfoCob.xml, row 1: attribute \"Index\" is missing"},
-        EthernetFailure{"send_sdo_missing",
-                        [](ConfigurationBytes& f) {
-                          f.server_sdo_write = table("T", "<row NrPdo=\"1\" Index=\"1\" SubIndex=\"0\" Dimension=\"0\" B1=\"0\" B2=\"0\" B3=\"0\" B4=\"0\"/>");
-                        },
-                        "TInfoCob.xml, row 1: attribute \"Send_SDO\" is missing"},
+        EthernetFailure{
+            "send_sdo_missing",
+            [](ConfigurationBytes& f) {
+              f.server_sdo_write = table(
+                  "T",
+                  "<row NrPdo=\"1\" Index=\"1\" SubIndex=\"0\" Dimension=\"0\" B1=\"0\" B2=\"0\" B3=\"0\" B4=\"0\"/>");
+            },
+            "TInfoCob.xml, row 1: attribute \"Send_SDO\" is missing"},
         EthernetFailure{"pdo_frame_missing",
                         [](ConfigurationBytes& f) { f.transmit_pdos = table("PDOJ1939", "<row COB-ID=\"1\"/>"); },
                         "TpdoJ1939.xml, row 1: attribute \"Frame_J1939\" is missing"},
@@ -352,37 +357,41 @@ INSTANTIATE_TEST_SUITE_P(
                           f.transmit_pdos = table("PDOJ1939", "<row COB-ID=\"1\" Dimension=\"8\" Frame_J1939=\"1\"/>");
                         },
                         "attribute \"Start\" is missing"},
-        EthernetFailure{"rpdo_dimension_missing",
-                        [](ConfigurationBytes& f) {
-                          f.receive_pdos = table("PDOJ1939", "<row COB-ID=\"1\" Frame_J1939=\"1\"/>");
-                        },
-                        "pdoJ1939.xml, row 1: attribute \"Dimension\" is missing"},
+        EthernetFailure{
+            "rpdo_dimension_missing",
+            [](ConfigurationBytes& f) { f.receive_pdos = table("PDOJ1939", "<row COB-ID=\"1\" Frame_J1939=\"1\"/>"); },
+            "pdoJ1939.xml, row 1: attribute \"Dimension\" is missing"},
         EthernetFailure{"guarded_node_not_a_number",
                         [](ConfigurationBytes& f) {
-                          f.node_guard = table("Node_Guarding", "<row NodeID=\"x\" GuardTime=\"1\" LifeTimeFactor=\"1\"/>");
+                          f.node_guard =
+                              table("Node_Guarding", "<row NodeID=\"x\" GuardTime=\"1\" LifeTimeFactor=\"1\"/>");
                         },
                         "NodeGuard.xml, row 1: attribute \"NodeID\" is not a number"},
-        EthernetFailure{"guarded_nodes_root_missing",
-                        [](ConfigurationBytes& f) { f.node_guard = table("Other", ""); },
+        EthernetFailure{"guarded_nodes_root_missing", [](ConfigurationBytes& f) { f.node_guard = table("Other", ""); },
                         "NodeGuard.xml has no Node_Guarding element"},
-        EthernetFailure{"too_many_receive_rows",
-                        [](ConfigurationBytes& f) {
-                          f.receive_frames = table("Receive_Frames", rows(257, "<row Enable=\"N\"/>"));
-                        },
-                        "RCobDef.xml has 257 rows"},
+        EthernetFailure{
+            "too_many_receive_rows",
+            [](ConfigurationBytes& f) { f.receive_frames = table("Receive_Frames", rows(257, "<row Enable=\"N\"/>")); },
+            "RCobDef.xml has 257 rows"},
         EthernetFailure{"too_many_transmit_pdos",
                         [](ConfigurationBytes& f) {
-                          f.transmit_pdos = table("PDOJ1939", rows(33, "<row COB-ID=\"1\" Dimension=\"8\" Frame_J1939=\"1\" Start=\"1\"/>"));
+                          f.transmit_pdos =
+                              table("PDOJ1939",
+                                    rows(33, "<row COB-ID=\"1\" Dimension=\"8\" Frame_J1939=\"1\" Start=\"1\"/>"));
                         },
                         "more transmit PDOs than the Ethernet device takes (32)"},
         EthernetFailure{"too_many_guarded_nodes",
                         [](ConfigurationBytes& f) {
-                          f.node_guard = table("Node_Guarding", rows(65, "<row NodeID=\"1\" GuardTime=\"1\" LifeTimeFactor=\"1\"/>"));
+                          f.node_guard = table("Node_Guarding",
+                                               rows(65, "<row NodeID=\"1\" GuardTime=\"1\" LifeTimeFactor=\"1\"/>"));
                         },
                         "(64)"},
         EthernetFailure{"too_many_sdo_objects",
                         [](ConfigurationBytes& f) {
-                          f.server_sdo_read = table("RInfoCob", rows(2049, "<row NrPdo=\"1\" Index=\"1\" SubIndex=\"0\" Dimension=\"0\" B1=\"0\" B2=\"0\" B3=\"0\" B4=\"0\"/>"));
+                          f.server_sdo_read =
+                              table("RInfoCob", rows(2049,
+                                                     "<row NrPdo=\"1\" Index=\"1\" SubIndex=\"0\" Dimension=\"0\" "
+                                                     "B1=\"0\" B2=\"0\" B3=\"0\" B4=\"0\"/>"));
                         },
                         "(2048)"},
         EthernetFailure{"malformed_table",
@@ -394,7 +403,9 @@ TEST(EthernetImage, CapacitiesAreReachable) {
   ConfigurationBytes files = ethernet();
   files.receive_frames = table("Receive_Frames", rows(256, "<row New_PGN=\"1\" ID_DEV=\"1\"/>"));
   files.server_sdo_read = table(
-      "RInfoCob", rows(2048, "<row NrPdo=\"256\" Index=\"1\" SubIndex=\"0\" Dimension=\"0\" B1=\"0\" B2=\"0\" B3=\"0\" B4=\"0\"/>"));
+      "RInfoCob",
+      rows(2048,
+           "<row NrPdo=\"256\" Index=\"1\" SubIndex=\"0\" Dimension=\"0\" B1=\"0\" B2=\"0\" B3=\"0\" B4=\"0\"/>"));
   files.node_guard = table("Node_Guarding", rows(64, "<row NodeID=\"1\" GuardTime=\"1\" LifeTimeFactor=\"1\"/>"));
   const std::vector<std::uint8_t> b = build(files);
   EXPECT_EQ(u32_at(b, kRecord + 344), 256u);

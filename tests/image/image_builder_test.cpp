@@ -25,12 +25,11 @@ class ImageFiles : public ::testing::Test {
   }
 
   void set_device(const char* type) {
-    write_file(conf / "ParGen.xml",
-          std::string("<GeneralParameter><Device_Type>") + type +
-              "</Device_Type><BaudRateCAN>4</BaudRateCAN><IDDev_CANopen>1</IDDev_CANopen>"
-              "<Baud_CANopen>7</Baud_CANopen><Set_Ope_CANopen>0</Set_Ope_CANopen>"
-              "<Net_Start_CANopen>0</Net_Start_CANopen><Delay_CANopen>10</Delay_CANopen>"
-              "</GeneralParameter><!--SW_VERSION = 2.001-->");
+    write_file(conf / "ParGen.xml", std::string("<GeneralParameter><Device_Type>") + type +
+                                        "</Device_Type><BaudRateCAN>4</BaudRateCAN><IDDev_CANopen>1</IDDev_CANopen>"
+                                        "<Baud_CANopen>7</Baud_CANopen><Set_Ope_CANopen>0</Set_Ope_CANopen>"
+                                        "<Net_Start_CANopen>0</Net_Start_CANopen><Delay_CANopen>10</Delay_CANopen>"
+                                        "</GeneralParameter><!--SW_VERSION = 2.001-->");
   }
 
   testing::TempDir dir;
@@ -57,8 +56,8 @@ TEST_F(ImageFiles, BuildingTwiceGivesIdenticalFiles) {
   for (const char* type : {"0", "1"}) {
     set_device(type);
     write_file(conf / "RCobDef.xml",
-          "<Receive_Frames><row Enable=\"Y\" New_PGN=\"0x1F805\" ID_DEV=\"10\" MultiFrame=\"N\" FastPacket=\"Y\" "
-          "StartByte=\"1\" NByte=\"20\" Delete=\"N\" TimeOut=\"0\" Mnemonic=\"\"/></Receive_Frames>");
+               "<Receive_Frames><row Enable=\"Y\" New_PGN=\"0x1F805\" ID_DEV=\"10\" MultiFrame=\"N\" FastPacket=\"Y\" "
+               "StartByte=\"1\" NByte=\"20\" Delete=\"N\" TimeOut=\"0\" Mnemonic=\"\"/></Receive_Frames>");
     ASSERT_TRUE(write_image_files(conf / "bin", build()));
     const std::string first = file_contents(conf / "bin" / "bank.bin") + file_contents(conf / "bin" / "bank_K.bin");
     ASSERT_TRUE(write_image_files(conf / "bin", build()));
@@ -71,8 +70,9 @@ TEST_F(ImageFiles, NonNumericPriorityStopsASerialBuildButNotAnEthernetOne) {
   std::filesystem::create_directories(conf / "bin");
   write_file(conf / "bin" / "bank.bin", "old serial");
   write_file(conf / "bin" / "bank_K.bin", "old ethernet");
-  write_file(conf / "TCobDef.xml",
-        "<Receive_Frames><row Enable=\"Y\" Priority=\"high\" New_PGN=\"0x1F805\" ID_DEV=\"10\"/></Receive_Frames>");
+  write_file(
+      conf / "TCobDef.xml",
+      "<Receive_Frames><row Enable=\"Y\" Priority=\"high\" New_PGN=\"0x1F805\" ID_DEV=\"10\"/></Receive_Frames>");
 
   const ImageBuild serial = build();
   EXPECT_FALSE(serial.ok());
@@ -92,6 +92,14 @@ TEST(BuildFailureText, FieldsAndMessage) {
   std::string many_rows = "<Receive_Frames>";
   for (int i = 0; i < 251; ++i) many_rows += "<row/>";
   many_rows += "</Receive_Frames>";
+  // The settings with, at most, frame files.
+  const auto files = [&](std::optional<std::string> receive_frames, std::optional<std::string> transmit_frames) {
+    ConfigurationBytes bytes;
+    bytes.par_gen = serial_settings;
+    bytes.receive_frames = std::move(receive_frames);
+    bytes.transmit_frames = std::move(transmit_frames);
+    return bytes;
+  };
   struct Case {
     const char* name;
     ConfigurationBytes files;
@@ -100,20 +108,19 @@ TEST(BuildFailureText, FieldsAndMessage) {
   };
   const Case cases[] = {
       {"value of a row",
-       {.par_gen = serial_settings,
-        .transmit_frames = "<T><row Enable=\"Y\" Priority=\"high\" New_PGN=\"0x1F805\" ID_DEV=\"10\"/></T>"},
+       files(std::nullopt, "<T><row Enable=\"Y\" Priority=\"high\" New_PGN=\"0x1F805\" ID_DEV=\"10\"/></T>"),
        {"TCobDef.xml", 1, "Priority", "is not a number (\"high\")"},
        "TCobDef.xml, row 1: attribute \"Priority\" is not a number (\"high\")"},
       {"settings element",
-       {.par_gen = serial_settings},
+       files(std::nullopt, std::nullopt),
        {"ParGen.xml", std::nullopt, "BaudRateCAN", "is missing"},
        "ParGen.xml: element \"BaudRateCAN\" is missing"},
       {"whole file",
-       {.par_gen = serial_settings, .receive_frames = many_rows},
+       files(many_rows, std::nullopt),
        {"RCobDef.xml", std::nullopt, std::nullopt, "has 251 rows; the serial device takes at most 250"},
        "RCobDef.xml has 251 rows; the serial device takes at most 250"},
       {"damaged file",
-       {.par_gen = serial_settings, .receive_frames = "<Receive_Frames><row"},
+       files("<Receive_Frames><row", std::nullopt),
        {"RCobDef.xml", std::nullopt, std::nullopt, "is not a readable configuration file"},
        "RCobDef.xml is not a readable configuration file"},
   };

@@ -24,7 +24,8 @@ std::string table(const char* root, const std::string& rows) {
 
 std::string receive_row(const std::string& attributes) {
   return "<row Enable=\"Y\" ID_DEV=\"10\" MultiFrame=\"N\" FastPacket=\"N\" StartByte=\"\" NByte=\"\" "
-         "Delete=\"N\" " + attributes + "/>";
+         "Delete=\"N\" " +
+         attributes + "/>";
 }
 
 ImageBuild build(const ConfigurationBytes& files) {
@@ -44,8 +45,7 @@ TEST(SerialImage, SettingsOnlyGives90Bytes) {
   EXPECT_EQ(u32_at(image.image, 28), 58u);
   EXPECT_EQ(u32_at(image.image, 32), 90u);
   // The settings block.
-  const std::vector<std::uint8_t> expected = {5, 1, 3, 7, 1, 0, 10, 5, 0, 0, 0xF4, 0x01,
-                                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const std::vector<std::uint8_t> expected = {5, 1, 3, 7, 1, 0, 10, 5, 0, 0, 0xF4, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(std::vector<std::uint8_t>(image.image.begin() + 36, image.image.begin() + 58), expected);
 }
 
@@ -60,12 +60,12 @@ TEST(SerialImage, NoFilesGive68Bytes) {
 
 TEST(SerialImage, ReceiveRecordsKeysAndDataOffsets) {
   ConfigurationBytes files;
-  files.receive_frames = table(
-      "Receive_Frames",
-      receive_row("New_PGN=\"0x1F805\"") +
-          "<row Enable=\"Y\" DataPage=\"1\" PGN=\"0xF801\" ID_DEV=\"7\" MultiFrame=\"N\" FastPacket=\"y\" "
-          "StartByte=\"3\" NByte=\"20\" Delete=\"y\"/>" +
-          "<row New_PGN=\"129025\" ID_DEV=\"10\" MultiFrame=\"N\" FastPacket=\"N\" Delete=\"Y\"/>");
+  files.receive_frames =
+      table("Receive_Frames",
+            receive_row("New_PGN=\"0x1F805\"") +
+                "<row Enable=\"Y\" DataPage=\"1\" PGN=\"0xF801\" ID_DEV=\"7\" MultiFrame=\"N\" FastPacket=\"y\" "
+                "StartByte=\"3\" NByte=\"20\" Delete=\"y\"/>" +
+                "<row New_PGN=\"129025\" ID_DEV=\"10\" MultiFrame=\"N\" FastPacket=\"N\" Delete=\"Y\"/>");
   const ImageBuild image = build(files);
   ASSERT_TRUE(image.ok()) << image.error();
   const auto& b = image.image;
@@ -101,10 +101,9 @@ TEST(SerialImage, ReceiveRecordsKeysAndDataOffsets) {
 TEST(SerialImage, KeysSortAndPeerToPeerClearsSourceAddresses) {
   ConfigurationBytes files;
   files.receive_frames = table(
-      "Receive_Frames",
-      receive_row("New_PGN=\"0x1F805\"") +
-          "<row ID_DEV=\"3\" New_PGN=\"0x1F805\" MultiFrame=\"N\" FastPacket=\"N\" Delete=\"N\"/>" +
-          receive_row("New_PGN=\"0x0EA00\""));
+      "Receive_Frames", receive_row("New_PGN=\"0x1F805\"") +
+                            "<row ID_DEV=\"3\" New_PGN=\"0x1F805\" MultiFrame=\"N\" FastPacket=\"N\" Delete=\"N\"/>" +
+                            receive_row("New_PGN=\"0x0EA00\""));
   ImageBuild image = build(files);
   ASSERT_TRUE(image.ok()) << image.error();
   std::size_t keys = u32_at(image.image, 32);
@@ -138,8 +137,9 @@ TEST(SerialImage, SdoAndPdoRecords) {
   ConfigurationBytes files;
   files.receive_frames =
       table("Receive_Frames", receive_row("New_PGN=\"0x1F805\"") + receive_row("New_PGN=\"0x1F806\""));
-  files.server_sdo_read = table(
-      "RInfoCob", "<row NrPdo=\"2\" Index=\"0x2000\" SubIndex=\"1\" Dimension=\"1\" B1=\"3\" B2=\"4\" B3=\"0\" B4=\"300\"/>");
+  files.server_sdo_read =
+      table("RInfoCob",
+            "<row NrPdo=\"2\" Index=\"0x2000\" SubIndex=\"1\" Dimension=\"1\" B1=\"3\" B2=\"4\" B3=\"0\" B4=\"300\"/>");
   files.server_sdo_write = table("DefineSDOServerTraJ1939",
                                  "<row NrPdo=\"2\" Index=\"0x3000\" SubIndex=\"0\" Dimension=\"0\" B1=\"1\" "
                                  "B2=\"2\" B3=\"3\" B4=\"300\" Send_SDO=\"1\"/>");
@@ -214,7 +214,8 @@ std::string many_receive_rows(int count) {
   return rows;
 }
 
-const char* kSdoRow = "<row NrPdo=\"%\" Index=\"8192\" SubIndex=\"0\" Dimension=\"0\" B1=\"1\" B2=\"0\" B3=\"0\" B4=\"0\"/>";
+const char* kSdoRow =
+    "<row NrPdo=\"%\" Index=\"8192\" SubIndex=\"0\" Dimension=\"0\" B1=\"1\" B2=\"0\" B3=\"0\" B4=\"0\"/>";
 std::string sdo_row(const char* nr_pdo) {
   std::string row = kSdoRow;
   row.replace(row.find('%'), 1, nr_pdo);
@@ -257,7 +258,9 @@ TEST(SerialImage, ImageLargerThan64KiBIsRefused) {
   ConfigurationBytes files;
   std::string rows;
   for (int i = 0; i < 6600; ++i) {
-    rows += "<row NrPdo=\"1\" Index=\"3\" SubIndex=\"0\" Dimension=\"0\" B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\" Send_SDO=\"0\"/>";
+    rows +=
+        "<row NrPdo=\"1\" Index=\"3\" SubIndex=\"0\" Dimension=\"0\" B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\" "
+        "Send_SDO=\"0\"/>";
   }
   files.server_sdo_write = table("DefineSDOServerTraJ1939", rows);
   const ImageBuild image = build_device_image(files);
@@ -274,8 +277,8 @@ TEST(SerialImage, SettingsFallbacksAndNarrowFields) {
       "<TimeOut_Data>x</TimeOut_Data><Sent_TPDO>no</Sent_TPDO></GeneralParameter>";
   const ImageBuild image = build(files);
   ASSERT_TRUE(image.ok()) << image.error();
-  const std::vector<std::uint8_t> expected = {1, 1, 0x7F, 2, 0, 1, 44, 0, 0, 1, 0xE8, 0x03,
-                                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const std::vector<std::uint8_t> expected = {1,    1, 0x7F, 2, 0, 1, 44, 0, 0, 1, 0xE8,
+                                              0x03, 0, 0,    0, 0, 0, 0,  0, 0, 0, 0};
   EXPECT_EQ(std::vector<std::uint8_t>(image.image.begin() + 36, image.image.begin() + 58), expected);
 }
 

@@ -43,8 +43,8 @@ using testing::write_file;
 namespace fs = std::filesystem;
 
 using testing::FaultyFileSystem;
-using testing::WriteFault;
 using testing::temporaries;
+using testing::WriteFault;
 
 // What the error of each injected fault must name besides the file.
 const char* reason_of(WriteFault fault) {
@@ -193,9 +193,12 @@ std::vector<SaveCase> save_cases() {
        [](const fs::path& dir, const FileSystem& file_system) {
          static const testing::TempDir conf;
          write_file(conf.path() / "ParGen.xml", kEthernetParGen);
-         const eds::EdsResult result =
-             eds::write_eds(conf.path(), dir / "out.eds", [] { return eds::EdsDateTime{2024, 3, 7, 14, 5}; },
-                            file_system);
+         const eds::EdsResult result = eds::write_eds(
+             conf.path(), dir / "out.eds",
+             [] {
+               return eds::EdsDateTime{2024, 3, 7, 14, 5};
+             },
+             file_system);
          return WriteResult{result.ok, result.error};
        }},
   };
@@ -222,14 +225,13 @@ TEST_P(FailingSave, ReportsWhyAndKeepsTheOldFile) {
   EXPECT_NE(file_contents(dir.path() / save.file), old);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EverySave, FailingSave,
-    ::testing::Combine(::testing::ValuesIn(save_cases()),
-                       ::testing::Values(WriteFault::PartialWrite, WriteFault::Rename)),
-    [](const ::testing::TestParamInfo<FailingSave::ParamType>& info) {
-      return std::string(std::get<0>(info.param).name) +
-             (std::get<1>(info.param) == WriteFault::PartialWrite ? "_PartialWrite" : "_Rename");
-    });
+INSTANTIATE_TEST_SUITE_P(EverySave, FailingSave,
+                         ::testing::Combine(::testing::ValuesIn(save_cases()),
+                                            ::testing::Values(WriteFault::PartialWrite, WriteFault::Rename)),
+                         [](const ::testing::TestParamInfo<FailingSave::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == WriteFault::PartialWrite ? "_PartialWrite" : "_Rename");
+                         });
 
 class SaveIntoAFile : public ::testing::TestWithParam<SaveCase> {};
 
@@ -342,8 +344,7 @@ TEST_P(FailingImageWrite, AFailedEmptyCompanionFileIsReportedWithWhatWasReplaced
   EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFaults, FailingImageWrite,
-                         ::testing::Values(WriteFault::PartialWrite, WriteFault::Rename),
+INSTANTIATE_TEST_SUITE_P(BothFaults, FailingImageWrite, ::testing::Values(WriteFault::PartialWrite, WriteFault::Rename),
                          [](const ::testing::TestParamInfo<WriteFault>& info) {
                            return info.param == WriteFault::PartialWrite ? "PartialWrite" : "Rename";
                          });

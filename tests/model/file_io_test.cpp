@@ -35,8 +35,7 @@ const std::string kBinary("a\0b\r\n\xff\xfe\x1a", 8);
 
 TEST(FileIoTest, ReadsTheWholeFileByteForByte) {
   testing::TempDir dir;
-  for (const std::string& bytes : {std::string(), std::string("x"), kBinary,
-                                   std::string(100000, 'z')}) {
+  for (const std::string& bytes : {std::string(), std::string("x"), kBinary, std::string(100000, 'z')}) {
     put(dir.path() / "f.bin", bytes);
     EXPECT_EQ(read_file(dir.path() / "f.bin"), bytes);
   }
@@ -82,8 +81,8 @@ TEST(FileIoTest, ReadTellsMissingFromUnreadable) {
     const FileRead read = read_whole_file(c.path);
     EXPECT_EQ(read.state, c.state) << c.path;
     EXPECT_EQ(read.reason, c.reason) << c.path;
-    EXPECT_EQ(read.content(), c.state == FileRead::State::Read ? std::optional<std::string>("0123456789")
-                                                               : std::nullopt)
+    EXPECT_EQ(read.content(),
+              c.state == FileRead::State::Read ? std::optional<std::string>("0123456789") : std::nullopt)
         << c.path;
   }
   EXPECT_EQ(read_whole_file(folder / "ten.txt", 9).reason, "File too large");
@@ -216,11 +215,20 @@ TEST(AtomicWriteTest, SeveralFilesAreReplacedOnlyWhenAllWereWritten) {
   };
   const Case cases[] = {
       {"no fault", "", WriteFault::None, {"new a", "new b", ""}, nullptr},
-      {"last file cut short", "c.bin", WriteFault::PartialWrite, {"old a", "old b", "old c"},
+      {"last file cut short",
+       "c.bin",
+       WriteFault::PartialWrite,
+       {"old a", "old b", "old c"},
        "(replaced: none; not replaced: a.bin, b.bin, c.bin)"},
-      {"first file on a full disk", "a.bin", WriteFault::DiskFull, {"old a", "old b", "old c"},
+      {"first file on a full disk",
+       "a.bin",
+       WriteFault::DiskFull,
+       {"old a", "old b", "old c"},
        "(replaced: none; not replaced: a.bin, b.bin, c.bin)"},
-      {"second rename refused", "b.bin", WriteFault::Rename, {"new a", "old b", "old c"},
+      {"second rename refused",
+       "b.bin",
+       WriteFault::Rename,
+       {"new a", "old b", "old c"},
        "(replaced: a.bin; not replaced: b.bin, c.bin)"},
   };
   for (const Case& c : cases) {
@@ -234,8 +242,7 @@ TEST(AtomicWriteTest, SeveralFilesAreReplacedOnlyWhenAllWereWritten) {
     put("c.bin", "old c");
     const WriteResult written = write_files_atomic({{"a.bin", "new a"}, {"b.bin", "new b"}, {"c.bin", ""}},
                                                    testing::FaultyFileSystem(c.faulty, c.fault));
-    EXPECT_EQ((std::vector<std::string>{*read_file("a.bin"), *read_file("b.bin"), *read_file("c.bin")}),
-              c.contents);
+    EXPECT_EQ((std::vector<std::string>{*read_file("a.bin"), *read_file("b.bin"), *read_file("c.bin")}), c.contents);
     EXPECT_EQ(written.ok, c.note == nullptr) << written.error;
     if (c.note != nullptr) {
       EXPECT_NE(written.error.find(std::string("Cannot write \"") + c.faulty + "\""), std::string::npos)

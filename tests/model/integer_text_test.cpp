@@ -2,13 +2,13 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
-#include <regex>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <random>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -38,44 +38,37 @@ TEST_P(IntegerTextTest, ParsesLikeCellText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Decimal, IntegerTextTest,
-    ::testing::Values(IntegerCase{"0", 0}, IntegerCase{"12", 12}, IntegerCase{"+5", 5},
-                      IntegerCase{"-5", -5}, IntegerCase{"08", 8}, IntegerCase{"007", 7},
-                      IntegerCase{"   12", 12}, IntegerCase{" -3", -3},
+    ::testing::Values(IntegerCase{"0", 0}, IntegerCase{"12", 12}, IntegerCase{"+5", 5}, IntegerCase{"-5", -5},
+                      IntegerCase{"08", 8}, IntegerCase{"007", 7}, IntegerCase{"   12", 12}, IntegerCase{" -3", -3},
                       IntegerCase{"2147483647", kMax}, IntegerCase{"-2147483648", kMin},
                       IntegerCase{"+2147483647", kMax}, IntegerCase{"0000000000002147483647", kMax},
-                      IntegerCase{"2147483648", std::nullopt},
-                      IntegerCase{"-2147483649", std::nullopt},
-                      IntegerCase{"4294967296", std::nullopt},
-                      IntegerCase{"99999999999999999999999", std::nullopt}));
+                      IntegerCase{"2147483648", std::nullopt}, IntegerCase{"-2147483649", std::nullopt},
+                      IntegerCase{"4294967296", std::nullopt}, IntegerCase{"99999999999999999999999", std::nullopt}));
 
 INSTANTIATE_TEST_SUITE_P(
     Hexadecimal, IntegerTextTest,
-    ::testing::Values(IntegerCase{"0x2000", 8192}, IntegerCase{"0X2000", 8192},
-                      IntegerCase{"$1f", 31}, IntegerCase{"$1F", 31}, IntegerCase{"x10", 16},
-                      IntegerCase{"X10", 16}, IntegerCase{"0xaBcD", 0xABCD},
-                      IntegerCase{"-0x10", -16}, IntegerCase{"+$10", 16},
-                      IntegerCase{"  $F801", 0xF801}, IntegerCase{"0x1F801", 0x1F801},
-                      IntegerCase{"$7FFFFFFF", kMax}, IntegerCase{"$FFFFFFFF", -1},
-                      IntegerCase{"$80000000", kMin}, IntegerCase{"-$80000000", kMin},
+    ::testing::Values(IntegerCase{"0x2000", 8192}, IntegerCase{"0X2000", 8192}, IntegerCase{"$1f", 31},
+                      IntegerCase{"$1F", 31}, IntegerCase{"x10", 16}, IntegerCase{"X10", 16},
+                      IntegerCase{"0xaBcD", 0xABCD}, IntegerCase{"-0x10", -16}, IntegerCase{"+$10", 16},
+                      IntegerCase{"  $F801", 0xF801}, IntegerCase{"0x1F801", 0x1F801}, IntegerCase{"$7FFFFFFF", kMax},
+                      IntegerCase{"$FFFFFFFF", -1}, IntegerCase{"$80000000", kMin}, IntegerCase{"-$80000000", kMin},
                       IntegerCase{"-$FFFFFFFF", 1}, IntegerCase{"0x000000000000FFFFFFFF", -1},
-                      IntegerCase{"$100000000", std::nullopt},
-                      IntegerCase{"0x123456789", std::nullopt}));
+                      IntegerCase{"$100000000", std::nullopt}, IntegerCase{"0x123456789", std::nullopt}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Invalid, IntegerTextTest,
-    ::testing::Values(IntegerCase{"", std::nullopt}, IntegerCase{" ", std::nullopt},
-                      IntegerCase{"12 ", std::nullopt}, IntegerCase{"1 2", std::nullopt},
-                      IntegerCase{"-", std::nullopt}, IntegerCase{"+", std::nullopt},
-                      IntegerCase{"- 5", std::nullopt}, IntegerCase{"+-5", std::nullopt},
-                      IntegerCase{"--5", std::nullopt}, IntegerCase{"0x", std::nullopt},
-                      IntegerCase{"$", std::nullopt}, IntegerCase{"x", std::nullopt},
-                      IntegerCase{"-0x", std::nullopt}, IntegerCase{"0x 1", std::nullopt},
-                      IntegerCase{"$$1", std::nullopt}, IntegerCase{"0x0x1", std::nullopt},
-                      IntegerCase{"1e3", std::nullopt}, IntegerCase{"12abc", std::nullopt},
-                      IntegerCase{"0xG", std::nullopt}, IntegerCase{"$1g", std::nullopt},
-                      IntegerCase{"1.0", std::nullopt}, IntegerCase{"\t12", std::nullopt},
-                      IntegerCase{"12\n", std::nullopt}, IntegerCase{"0b101", std::nullopt},
-                      IntegerCase{"h10", std::nullopt}, IntegerCase{"10h", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Invalid, IntegerTextTest,
+                         ::testing::Values(IntegerCase{"", std::nullopt}, IntegerCase{" ", std::nullopt},
+                                           IntegerCase{"12 ", std::nullopt}, IntegerCase{"1 2", std::nullopt},
+                                           IntegerCase{"-", std::nullopt}, IntegerCase{"+", std::nullopt},
+                                           IntegerCase{"- 5", std::nullopt}, IntegerCase{"+-5", std::nullopt},
+                                           IntegerCase{"--5", std::nullopt}, IntegerCase{"0x", std::nullopt},
+                                           IntegerCase{"$", std::nullopt}, IntegerCase{"x", std::nullopt},
+                                           IntegerCase{"-0x", std::nullopt}, IntegerCase{"0x 1", std::nullopt},
+                                           IntegerCase{"$$1", std::nullopt}, IntegerCase{"0x0x1", std::nullopt},
+                                           IntegerCase{"1e3", std::nullopt}, IntegerCase{"12abc", std::nullopt},
+                                           IntegerCase{"0xG", std::nullopt}, IntegerCase{"$1g", std::nullopt},
+                                           IntegerCase{"1.0", std::nullopt}, IntegerCase{"\t12", std::nullopt},
+                                           IntegerCase{"12\n", std::nullopt}, IntegerCase{"0b101", std::nullopt},
+                                           IntegerCase{"h10", std::nullopt}, IntegerCase{"10h", std::nullopt}));
 
 TEST(IntegerTextRoundTrip, DecimalAndHexAgreeOnRandomValues) {
   std::mt19937 generator(12345);
@@ -133,9 +126,14 @@ TEST(HexTextTest, ExactDigitsKeepTheLowestDigitsAndAtLeastKeepsThemAll) {
     const char* exact;
     const char* at_least;
   } cases[] = {
-      {0x1F8, 4, "01F8", "01F8"},     {0x1F8, 2, "F8", "1F8"},         {0, 1, "0", "0"},
-      {0, 0, "", "0"},                {0xabcdef, 6, "ABCDEF", "ABCDEF"}, {0xFFFFFFFF, 8, "FFFFFFFF", "FFFFFFFF"},
-      {0xFFFFFFFF, 3, "FFF", "FFFFFFFF"}, {5, 10, "0000000005", "0000000005"},
+      {0x1F8, 4, "01F8", "01F8"},
+      {0x1F8, 2, "F8", "1F8"},
+      {0, 1, "0", "0"},
+      {0, 0, "", "0"},
+      {0xabcdef, 6, "ABCDEF", "ABCDEF"},
+      {0xFFFFFFFF, 8, "FFFFFFFF", "FFFFFFFF"},
+      {0xFFFFFFFF, 3, "FFF", "FFFFFFFF"},
+      {5, 10, "0000000005", "0000000005"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(hex_digits(c.value, c.digits), c.exact) << c.value << " " << c.digits;
@@ -150,8 +148,16 @@ struct TrimCase {
 
 TEST(TextUtilTest, TrimRemovesBlanksAndControlsAtBothEnds) {
   const TrimCase cases[] = {
-      {"", ""},           {"   ", ""},         {" a ", "a"},          {"\t\r\na b\x01", "a b"},
-      {"a", "a"},         {"\x1f" "x" "\x20", "x"}, {"  a  b  ", "a  b"},
+      {"", ""},
+      {"   ", ""},
+      {" a ", "a"},
+      {"\t\r\na b\x01", "a b"},
+      {"a", "a"},
+      {"\x1f"
+       "x"
+       "\x20",
+       "x"},
+      {"  a  b  ", "a  b"},
       {"\xc3\xa9 ", "\xc3\xa9"},  // bytes of non-ASCII characters are kept
   };
   for (const TrimCase& c : cases) EXPECT_EQ(trim(c.text), c.trimmed) << '"' << c.text << '"';

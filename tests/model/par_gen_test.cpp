@@ -75,8 +75,8 @@ TEST(ParGenFile, DamagedDocumentsGiveEveryDefault) {
 
 TEST(ParGenFile, IndicesOutsideTheirListsAreReadAsTheyStand) {
   // Only the dialog maps them back into its lists; other readers see the value.
-  const GeneralParameters p = parse_par_gen(
-      "<GeneralParameter><Device_Type>5</Device_Type><BaudRateCAN>-1</BaudRateCAN></GeneralParameter>");
+  const GeneralParameters p =
+      parse_par_gen("<GeneralParameter><Device_Type>5</Device_Type><BaudRateCAN>-1</BaudRateCAN></GeneralParameter>");
   EXPECT_EQ(p.device_type, 5);
   EXPECT_EQ(p.baud_rate_can, -1);
 }

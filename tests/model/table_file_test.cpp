@@ -85,8 +85,7 @@ TEST(TableFileTest, LooksUpTheRootByNameWhenAsked) {
 }
 
 TEST(TableFileTest, MissingAttributesAreReportedMissing) {
-  const std::optional<TableRows> rows =
-      parse_table("<T><row Enable=\"\" PGN=\" 12 \"/></T>");
+  const std::optional<TableRows> rows = parse_table("<T><row Enable=\"\" PGN=\" 12 \"/></T>");
   ASSERT_TRUE(rows.has_value());
   const TableRow& row = rows->at(0);
   EXPECT_TRUE(row.has("Enable"));
@@ -138,10 +137,11 @@ TEST(TableFileTest, AFailedReadSaysWhy) {
   };
   const Case cases[] = {
       {"", {}, Fault::Empty, "the file is empty"},
-      {"<T><row a=\"1\">", {}, Fault::NotWellFormed,
-       "not well-formed XML (Start-end tags mismatch at byte 13)"},
+      {"<T><row a=\"1\">", {}, Fault::NotWellFormed, "not well-formed XML (Start-end tags mismatch at byte 13)"},
       // pugixml takes a document without an element for a malformed one.
-      {"<!--SW_VERSION = 2.001-->", {}, Fault::NotWellFormed,
+      {"<!--SW_VERSION = 2.001-->",
+       {},
+       Fault::NotWellFormed,
        "not well-formed XML (No document element found at byte 25)"},
       {"   \n", "NodeGuard", Fault::NotWellFormed, "not well-formed XML (No document element found at byte 4)"},
       {"<First><row/></First>", "NodeGuard", Fault::NoRoot, "the file has no NodeGuard element"},
@@ -177,8 +177,7 @@ TEST(TableFileTest, FailedWriteReportsAnErrorAndKeepsTheOldFile) {
   ASSERT_TRUE(write_table_file(file, "Receive_Frames", old_rows));
   const std::optional<std::string> old_bytes = read_file(file);
 
-  const WriteResult missing_folder =
-      write_table_file(dir.path() / "gone" / "RCobDef.xml", "Receive_Frames", {});
+  const WriteResult missing_folder = write_table_file(dir.path() / "gone" / "RCobDef.xml", "Receive_Frames", {});
   EXPECT_FALSE(missing_folder.ok);
   EXPECT_FALSE(missing_folder.error.empty());
 

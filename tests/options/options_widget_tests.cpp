@@ -117,8 +117,8 @@ class OptionsWidgetTests : public QObject {
     QCOMPARE(run.find<QPushButton>("Btn_Prm_Gen")->text(), QString("Imposta comunicazione"));
     auto* par_gen = run.window.findChild<tessary::TFParGen*>();
     QCOMPARE(par_gen->windowTitle(), QString("Comunicazione"));
-    for (const char* expand : {"Btn_Select_Device_Expande", "Btn_NMEA2000_Expande", "Btn_CANopen_Expande",
-                               "Btn_Ethernet_Expande"}) {
+    for (const char* expand :
+         {"Btn_Select_Device_Expande", "Btn_NMEA2000_Expande", "Btn_CANopen_Expande", "Btn_Ethernet_Expande"}) {
       QCOMPARE(find_child<QPushButton>(par_gen, expand)->toolTip(), QString("Espandi"));
     }
     // The configuration box keeps its texts until a configuration is opened.
@@ -130,16 +130,23 @@ class OptionsWidgetTests : public QObject {
 
   void everyWindowTakesTheNewCaptions() {
     const std::pair<const char*, int> windows[] = {
-        {"FNew_Project", 100},           {"FOpenConf", 200},
-        {"FSoftOptions", 300},           {"FParGen", 400},
-        {"FReceiveNMEA2000", 500},       {"FTransmitNMEA2000", 600},
-        {"FDefine_Server_SDO_Read", 700}, {"FDefine_Server_SDO_Write", 800},
-        {"FDefine_TPDO", 900},           {"FDefine_RPDO", 1000},
-        {"FDefine_Client_SDO", 1100},    {"FDefine_NodeGuard", 1200},
+        {"FNew_Project", 100},
+        {"FOpenConf", 200},
+        {"FSoftOptions", 300},
+        {"FParGen", 400},
+        {"FReceiveNMEA2000", 500},
+        {"FTransmitNMEA2000", 600},
+        {"FDefine_Server_SDO_Read", 700},
+        {"FDefine_Server_SDO_Write", 800},
+        {"FDefine_TPDO", 900},
+        {"FDefine_RPDO", 1000},
+        {"FDefine_Client_SDO", 1100},
+        {"FDefine_NodeGuard", 1200},
         {"FBoot", 1300},
     };
     std::string language = "STR508 = H508\n";
-    for (const auto& [name, index] : windows) language += "STR" + std::to_string(index) + " = T" + std::to_string(index) + "\n";
+    for (const auto& [name, index] : windows)
+      language += "STR" + std::to_string(index) + " = T" + std::to_string(index) + "\n";
     TempDir dir;
     Run run(language_workspace(dir.path(), {{"Nuovo.lng", language}}));
     run.messages.answers = {true};
@@ -152,9 +159,9 @@ class OptionsWidgetTests : public QObject {
     for (const auto& [name, index] : windows) {
       QCOMPARE(find_child<QWidget>(&run.window, name)->windowTitle(), QString("T%1").arg(index));
     }
-    auto* receive_grid = find_child<QAbstractItemView>(find_child<QWidget>(&run.window, "FReceiveNMEA2000"), "ACG_Receive");
-    QCOMPARE(receive_grid->model()->headerData(0, Qt::Horizontal).toString(),
-             QString("H508"));
+    auto* receive_grid =
+        find_child<QAbstractItemView>(find_child<QWidget>(&run.window, "FReceiveNMEA2000"), "ACG_Receive");
+    QCOMPARE(receive_grid->model()->headerData(0, Qt::Horizontal).toString(), QString("H508"));
   }
 
   void answeringNoKeepsTheLanguage() {
@@ -162,8 +169,9 @@ class OptionsWidgetTests : public QObject {
     Run run(language_workspace(dir.path(), {{"Nuovo.lng", "STR20 = Imposta comunicazione\n"}}));
     run.messages.answers = {false};
     when_modal([&](QWidget* options) {
-      click_label(find_child<QLabel>(options, "I_L1")->isVisible() ? static_cast<QWidget*>(find_child<QLabel>(options, "I_L1"))
-                                                               : find_child<QLabel>(options, "L_L1"));
+      click_label(find_child<QLabel>(options, "I_L1")->isVisible()
+                      ? static_cast<QWidget*>(find_child<QLabel>(options, "I_L1"))
+                      : find_child<QLabel>(options, "L_L1"));
       find_child<QPushButton>(options, "Btn_OK")->click();
     });
     run.find<QPushButton>("Btn_Opz")->click();

@@ -12,11 +12,20 @@ TEST(ConvVersion, ReadsTheDigitsAroundThePoint) {
     const char* text;
     int expected;
   } cases[] = {
-      {"2.001", 2001},        {"VER. 2.010", 2010},   {"VER.   2.003  ", 2003},
-      {"ver. 2.100", 2100},   {"VER. 10.001", -1},    {"VER. 2.01", -1},
-      {"", -1},               {"VER. ", -1},          {"VER. a.bcd", -1},
-      {"VER. 2.0x1", -1},     {"VER. $.123", -1},     {"VER. -.123", -1},
-      {"X 2.500 beta", 2500}, {"2.5009", 2500},
+      {"2.001", 2001},
+      {"VER. 2.010", 2010},
+      {"VER.   2.003  ", 2003},
+      {"ver. 2.100", 2100},
+      {"VER. 10.001", -1},
+      {"VER. 2.01", -1},
+      {"", -1},
+      {"VER. ", -1},
+      {"VER. a.bcd", -1},
+      {"VER. 2.0x1", -1},
+      {"VER. $.123", -1},
+      {"VER. -.123", -1},
+      {"X 2.500 beta", 2500},
+      {"2.5009", 2500},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Conv_Version(c.text), c.expected) << '"' << c.text << '"';
@@ -28,10 +37,17 @@ TEST(IsNewerVersion, FollowsTheAnswerOfTheSite) {
     const char* answer;
     bool newer;
   } cases[] = {
-      {"VER. 2.001", false},       {"VER. 2.002", true},   {"ver. 2.100", true},
-      {"VER. 0.000", false},       {"ver. 0.000", false},  {"", false},
-      {"   \r\n", false},          {"2.500", true},        {"VER. 1.999", false},
-      {"  VER. 2.002\r\n", true},  {"<html>Not found</html>", false},
+      {"VER. 2.001", false},
+      {"VER. 2.002", true},
+      {"ver. 2.100", true},
+      {"VER. 0.000", false},
+      {"ver. 0.000", false},
+      {"", false},
+      {"   \r\n", false},
+      {"2.500", true},
+      {"VER. 1.999", false},
+      {"  VER. 2.002\r\n", true},
+      {"<html>Not found</html>", false},
       {"VER. 12.345", false},
   };
   for (const auto& c : cases) {
@@ -39,9 +55,7 @@ TEST(IsNewerVersion, FollowsTheAnswerOfTheSite) {
   }
 }
 
-TEST(IsNewerVersion, AnUnreadableOwnVersionNeverReportsNewer) {
-  EXPECT_FALSE(is_newer_version("VER. 9.999", "2.1"));
-}
+TEST(IsNewerVersion, AnUnreadableOwnVersionNeverReportsNewer) { EXPECT_FALSE(is_newer_version("VER. 9.999", "2.1")); }
 
 TEST(UpdateSite, DefaultsToTheMakerAndTakesAnOverride) {
   EXPECT_EQ(update_site(nullptr), std::string(kDefaultUpdateSite));

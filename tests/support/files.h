@@ -18,9 +18,7 @@ inline void write_file(const std::filesystem::path& path, std::string_view text)
 }
 
 // The whole file, or "<missing>" when it cannot be read.
-inline std::string file_contents(const std::filesystem::path& path) {
-  return read_file(path).value_or("<missing>");
-}
+inline std::string file_contents(const std::filesystem::path& path) { return read_file(path).value_or("<missing>"); }
 
 // The names in a folder, sorted.
 inline std::vector<std::string> folder_entries(const std::filesystem::path& folder) {

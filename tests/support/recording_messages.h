@@ -19,9 +19,7 @@ class RecordingMessages : public Messages {
 
   void error(const std::string& text) override { shown.push_back({Kind::Error, text}); }
   void warning(const std::string& text) override { shown.push_back({Kind::Warning, text}); }
-  void information(const std::string& text) override {
-    shown.push_back({Kind::Information, text});
-  }
+  void information(const std::string& text) override { shown.push_back({Kind::Information, text}); }
   bool ask(const std::string& text) override {
     shown.push_back({Kind::Question, text});
     if (answers.empty()) return false;

@@ -73,8 +73,7 @@ class FaultyFileSystem : public FileSystem {
 inline std::vector<std::string> temporaries(const std::filesystem::path& dir) {
   std::vector<std::string> found;
   std::error_code error;
-  for (std::filesystem::recursive_directory_iterator it(dir, error), end; !error && it != end;
-       it.increment(error)) {
+  for (std::filesystem::recursive_directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
     const std::string name = path_utf8(it->path().filename());
     if (is_temporary_file_name(name)) found.push_back(name);
   }

@@ -68,8 +68,8 @@ TEST(PingRule, TheLastEchoDecides) {
 
 TEST(PingRule, AnswersBetweenTimeoutsStillCount) {
   ScriptedEcho echo;
-  echo.script = {{Status::TimedOut, 0, {}}, {Status::Answered, 64, {}}, {Status::TimedOut, 0, {}},
-                 {Status::Answered, 64, {}}};
+  echo.script = {
+      {Status::TimedOut, 0, {}}, {Status::Answered, 64, {}}, {Status::TimedOut, 0, {}}, {Status::Answered, 64, {}}};
   const PingOutcome outcome = ping(echo);
   EXPECT_TRUE(outcome.reachable);
   EXPECT_EQ(echo.hosts.size(), 4u);
@@ -102,7 +102,8 @@ TEST(PingRule, ErrorsEndAtOnceWithPingResAsItStands) {
 TEST(PingRule, StopAskedWhileWaitingEndsAtOnce) {
   ScriptedEcho echo;
   int idles = 0;
-  const PingOutcome outcome = Send_Ping(echo, "127.0.0.1", [&] { return ++idles < 3; }, [&] { return echo.now(); });
+  const PingOutcome outcome = Send_Ping(
+      echo, "127.0.0.1", [&] { return ++idles < 3; }, [&] { return echo.now(); });
   EXPECT_FALSE(outcome.reachable);
   EXPECT_EQ(outcome.last_status, Status::Cancelled);
   EXPECT_EQ(echo.hosts.size(), 3u);
@@ -148,11 +149,15 @@ TEST(PingFallback, TriesTheNextWayOnlyWhileOneIsUnsupported) {
       {{datagram_refused, {Status::Answered, 64, {}}, no_program}, Status::Answered, {1, 1, 0}, ""},
       {{datagram_refused, raw_refused, {Status::Answered, 1032, {}}}, Status::Answered, {1, 1, 1}, ""},
       {{datagram_refused, {Status::TimedOut, 0, {}}, no_program}, Status::TimedOut, {1, 1, 0}, ""},
-      {{{Status::BadHost, 0, "not an IPv4 address"}, raw_refused, no_program}, Status::BadHost, {1, 0, 0},
+      {{{Status::BadHost, 0, "not an IPv4 address"}, raw_refused, no_program},
+       Status::BadHost,
+       {1, 0, 0},
        "not an IPv4 address"},
       {{datagram_refused, {Status::Cancelled, 0, {}}, no_program}, Status::Cancelled, {1, 1, 0}, ""},
       {{datagram_refused, {Status::Failed, 0, "no network"}, no_program}, Status::Failed, {1, 1, 0}, "no network"},
-      {{datagram_refused, raw_refused, no_program}, Status::Unsupported, {1, 1, 1},
+      {{datagram_refused, raw_refused, no_program},
+       Status::Unsupported,
+       {1, 1, 1},
        "ICMP datagram socket: Operation not permitted; raw ICMP socket: Operation not permitted; "
        "ping program: not found"},
   };
@@ -173,7 +178,8 @@ TEST(PingFallback, TriesTheNextWayOnlyWhileOneIsUnsupported) {
 class FakePingProgram {
  public:
   explicit FakePingProgram(const std::string& body) : script_(dir_.path() / "ping") {
-    testing::write_file(script_, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.args\"; done\n" + body + "\n");
+    testing::write_file(script_,
+                        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.args\"; done\n" + body + "\n");
     std::filesystem::permissions(script_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
   }
   std::string path() const { return script_.string(); }
@@ -195,13 +201,14 @@ TEST(PingSystemProgram, ItsEndIsReadAsTheEcho) {
   };
   const Case cases[] = {
       // The reply size comes from its numeric output, read in the C locale.
-      {"reply", "echo 'PING 127.0.0.1 (127.0.0.1) 1024(1052) bytes of data.'\n"
-                "[ \"$LC_ALL\" = C ] && echo '1032 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.04 ms'\nexit 0",
+      {"reply",
+       "echo 'PING 127.0.0.1 (127.0.0.1) 1024(1052) bytes of data.'\n"
+       "[ \"$LC_ALL\" = C ] && echo '1032 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.04 ms'\nexit 0",
        Status::Answered, 1032, ""},
       {"reply without its size", "exit 0", Status::Answered, kEchoPacketSize + 8, ""},
       {"no reply", "echo '1 packets transmitted, 0 received, 100% packet loss'\nexit 1", Status::TimedOut, 0, ""},
-      {"refused the right to ping", "echo 'ping: socket: Operation not permitted' >&2\nexit 2", Status::Unsupported,
-       0, "ping: socket: Operation not permitted"},
+      {"refused the right to ping", "echo 'ping: socket: Operation not permitted' >&2\nexit 2", Status::Unsupported, 0,
+       "ping: socket: Operation not permitted"},
       {"refused access", "echo 'ping: socket: Permission denied' >&2\nexit 2", Status::Unsupported, 0,
        "Permission denied"},
       {"no network", "echo 'ping: connect: Network is unreachable' >&2\nexit 2", Status::Failed, 0,

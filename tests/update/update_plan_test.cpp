@@ -39,8 +39,7 @@ TEST(UpdatePortDevice, PlatformSpelling) {
 }
 
 TEST(UpdateSerialCall, WindowsCom3FirmwareAndConfigurationWithReadBack) {
-  const UpdaterCall call =
-      serial_update_call("\\\\.\\COM3", 0, true, kWindowsFolders, Platform::windows_style());
+  const UpdaterCall call = serial_update_call("\\\\.\\COM3", 0, true, kWindowsFolders, Platform::windows_style());
   EXPECT_EQ(call.program, "C:\\Tessary\\Ser_73958_Update.exe");
   // The backslash that ends the bin folder is doubled before the closing quote,
   // so that the runtime does not read it as a literal quote.
@@ -50,8 +49,7 @@ TEST(UpdateSerialCall, WindowsCom3FirmwareAndConfigurationWithReadBack) {
   EXPECT_EQ(call.arguments, (Args{"\\\\.\\COM3", "FW", "FR", "PW", "PR", "C:\\Tessary\\MASTER\\sim73958.sim",
                                   "C:\\Tessary\\PROJECTS\\Plant\\bin\\"}));
   EXPECT_EQ(split_command_line(call.parameter), call.arguments);
-  EXPECT_EQ(call.required_files,
-            (Args{"C:\\Tessary\\Ser_73958_Update.exe", "C:\\Tessary\\MASTER\\sim73958.sim"}));
+  EXPECT_EQ(call.required_files, (Args{"C:\\Tessary\\Ser_73958_Update.exe", "C:\\Tessary\\MASTER\\sim73958.sim"}));
 }
 
 TEST(UpdateSerialCall, PosixPortAndArguments) {
@@ -79,24 +77,20 @@ TEST(UpdateSerialCall, PathsWithBlanksStayOneArgument) {
 }
 
 TEST(UpdateSerialCall, EmptyPortStillBuildsTheText) {
-  const UpdaterCall call =
-      serial_update_call(port_device("", Platform::windows_style()), 0, true, kWindowsFolders,
-                         Platform::windows_style());
+  const UpdaterCall call = serial_update_call(port_device("", Platform::windows_style()), 0, true, kWindowsFolders,
+                                              Platform::windows_style());
   EXPECT_EQ(call.parameter.rfind("\\\\.\\ FW FR PW PR ", 0), 0u);
 }
 
 TEST(UpdateEthernetCall, AddressPortAndCodes) {
-  const UpdaterCall call =
-      ethernet_update_call("192.168.0.10", 2, false, kWindowsFolders, Platform::windows_style());
+  const UpdaterCall call = ethernet_update_call("192.168.0.10", 2, false, kWindowsFolders, Platform::windows_style());
   EXPECT_EQ(call.program, "C:\\Tessary\\TCP_73958_Update.exe");
   EXPECT_EQ(call.parameter,
             "192.168.0.10 2007 NO NO PW NO \"C:\\Tessary\\MASTER\\sim73958K.sim\" "
             "\"C:\\Tessary\\PROJECTS\\Plant\\bin\\bank_K.bin\"");
-  EXPECT_EQ(call.arguments, (Args{"192.168.0.10", "2007", "NO", "NO", "PW", "NO",
-                                  "C:\\Tessary\\MASTER\\sim73958K.sim",
+  EXPECT_EQ(call.arguments, (Args{"192.168.0.10", "2007", "NO", "NO", "PW", "NO", "C:\\Tessary\\MASTER\\sim73958K.sim",
                                   "C:\\Tessary\\PROJECTS\\Plant\\bin\\bank_K.bin"}));
-  EXPECT_EQ(call.required_files,
-            (Args{"C:\\Tessary\\TCP_73958_Update.exe", "C:\\Tessary\\MASTER\\sim73958K.sim"}));
+  EXPECT_EQ(call.required_files, (Args{"C:\\Tessary\\TCP_73958_Update.exe", "C:\\Tessary\\MASTER\\sim73958K.sim"}));
 }
 
 TEST(UpdateEthernetCall, EveryEntryOnPosixWithBlanks) {
@@ -131,13 +125,41 @@ TEST(UpdateCommandLine, WindowsRuntimeSplitting) {
 // Every text, quoted by the runtime's rules, splits back into itself; so does a
 // whole list joined into one command line.
 TEST(UpdateCommandLine, QuotedArgumentsSplitBackUnchanged) {
-  const Args arguments{
-      "plain", "", " ", "two words", "  blanks around  ", "tab\there", "line\nbreak", "cr\rlf\n",
-      "a\"b", "\"", "\"\"", "\"quoted\"", "evil\" --inject \"x",
-      "a\\b", "a\\\\b", "a\\\"b", "a\\\\\"b", "\\\"", "trail\\", "trail\\\\", "blank trail\\",
-      "C:\\Tessary\\PROJECTS\\Plant\\bin\\", "\\\\server\\share\\", "\\\\.\\COM3",
-      "$(touch X)", "`touch X`", "a; rm -rf b", "a && b", "a || b", "a | b", "a > b", "%PATH%", "!x!", "^&",
-      "Impianto \xC3\xA8 \xE2\x82\xAC"};
+  const Args arguments{"plain",
+                       "",
+                       " ",
+                       "two words",
+                       "  blanks around  ",
+                       "tab\there",
+                       "line\nbreak",
+                       "cr\rlf\n",
+                       "a\"b",
+                       "\"",
+                       "\"\"",
+                       "\"quoted\"",
+                       "evil\" --inject \"x",
+                       "a\\b",
+                       "a\\\\b",
+                       "a\\\"b",
+                       "a\\\\\"b",
+                       "\\\"",
+                       "trail\\",
+                       "trail\\\\",
+                       "blank trail\\",
+                       "C:\\Tessary\\PROJECTS\\Plant\\bin\\",
+                       "\\\\server\\share\\",
+                       "\\\\.\\COM3",
+                       "$(touch X)",
+                       "`touch X`",
+                       "a; rm -rf b",
+                       "a && b",
+                       "a || b",
+                       "a | b",
+                       "a > b",
+                       "%PATH%",
+                       "!x!",
+                       "^&",
+                       "Impianto \xC3\xA8 \xE2\x82\xAC"};
   for (const std::string& argument : arguments) {
     EXPECT_EQ(split_command_line(quote_argument(argument)), Args{argument}) << argument;
     EXPECT_EQ(split_command_line(quote_argument(argument, Quoting::Always)), Args{argument}) << argument;
@@ -169,8 +191,8 @@ TEST(UpdateCommandLine, QuotesOnlyWhatNeedsIt) {
 // Folder names that a shell or a naive split would take apart reach the
 // updater as one argument each, on both platforms' spellings.
 TEST(UpdateCommandLine, FolderNamesStayOneArgument) {
-  const char* names[] = {"evil\" --inject \"x", "My  Plant ", "$(touch X)", "a; touch Y", "line\nbreak", "a && b",
-                         "back\\", "\\\"q\\\""};
+  const char* names[] = {"evil\" --inject \"x", "My  Plant ", "$(touch X)", "a; touch Y",
+                         "line\nbreak",         "a && b",     "back\\",     "\\\"q\\\""};
   for (const Platform& platform : {Platform::windows_style(), Platform::posix_style()}) {
     const std::string sep(1, platform.separator);
     for (const char* name : names) {

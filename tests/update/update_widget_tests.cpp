@@ -224,7 +224,8 @@ class UpdateWidgetTests : public QObject {
     QVERIFY(d.visible("P_IP_Address") && d.visible("P_Options"));
     QVERIFY(!d.visible("P_Serial") && !d.visible("P_Eth_Search"));
     QCOMPARE(d.dialog.width(), 449);
-    for (const char* edit : {"E_IP1", "E_IP2", "E_IP3", "E_IP4"}) QCOMPARE(d.find<QLineEdit>(edit)->text(), QStringLiteral("0"));
+    for (const char* edit : {"E_IP1", "E_IP2", "E_IP3", "E_IP4"})
+      QCOMPARE(d.find<QLineEdit>(edit)->text(), QStringLiteral("0"));
     QCOMPARE(d.ports.calls, 0);
 
     d.dialog.hide();
@@ -293,7 +294,12 @@ class UpdateWidgetTests : public QObject {
     QVERIFY2(d.messages.shown.empty(), d.messages.shown.empty() ? "" : d.messages.shown[0].text.c_str());
     const auto runs = w.runs();
     QCOMPARE(runs.size(), std::size_t{1});
-    Args expected{"Ser_73958_Update" + update::Platform::current().exe_suffix, "/dev/ttyFAKE7", "FW", "FR", "PW", "PR",
+    Args expected{"Ser_73958_Update" + update::Platform::current().exe_suffix,
+                  "/dev/ttyFAKE7",
+                  "FW",
+                  "FR",
+                  "PW",
+                  "PR",
                   w.text(w.master("sim73958.sim")),
                   w.text(w.home / "PROJECTS" / "My Plant" / "bin") + "/"};
     QCOMPARE(runs[0], expected);
@@ -332,7 +338,13 @@ class UpdateWidgetTests : public QObject {
     QCOMPARE(d.dialog.ping_res(), 1);
     const auto runs = w.runs();
     QCOMPARE(runs.size(), std::size_t{1});
-    Args expected{"TCP_73958_Update" + update::Platform::current().exe_suffix, "192.168.0.10", "2007", "NO", "NO", "PW", "NO",
+    Args expected{"TCP_73958_Update" + update::Platform::current().exe_suffix,
+                  "192.168.0.10",
+                  "2007",
+                  "NO",
+                  "NO",
+                  "PW",
+                  "NO",
                   w.text(w.master("sim73958K.sim")),
                   w.text(w.home / "PROJECTS" / "My Plant" / "bin" / "bank_K.bin")};
     QCOMPARE(runs[0], expected);
@@ -437,8 +449,8 @@ class UpdateWidgetTests : public QObject {
       }
     });
     d.execute();
-    QCOMPARE(wait_texts, (QStringList{"Aggiorna dispositivo", "Aggiornamento in corso. Attendere...",
-                                      "Tempo trascorso: 0:00"}));
+    QCOMPARE(wait_texts,
+             (QStringList{"Aggiorna dispositivo", "Aggiornamento in corso. Attendere...", "Tempo trascorso: 0:00"}));
     QCOMPARE(d.result(), QStringLiteral("Il programma di aggiornamento è terminato con il codice di uscita 3."));
 
     std::filesystem::remove(w.updater(update::kSerialUpdaterName));
@@ -476,7 +488,7 @@ class UpdateWidgetTests : public QObject {
   // both updaters as one argument each, and nothing runs that they name.
   void folderNamesReachTheUpdaterUnchanged() {
     const std::string names[] = {"evil\" --inject \"x", "two  blanks ", "$(touch X)", "a; touch Y",
-                                 "line\nbreak",       "a && touch Z", "`touch W`",  "back\\"};
+                                 "line\nbreak",         "a && touch Z", "`touch W`",  "back\\"};
     const std::string exe = update::Platform::current().exe_suffix;
     for (const std::string& name : names) {
       Workspace w;
@@ -492,11 +504,10 @@ class UpdateWidgetTests : public QObject {
         QVERIFY2(d.messages.shown.empty(), name.c_str());
       }
       const std::string bin = w.text(w.home / "PROJECTS" / name / "bin");
-      const std::vector<Args> expected{
-          {"Ser_73958_Update" + exe, "/dev/ttyFAKE3", "FW", "FR", "PW", "PR", w.text(w.master("sim73958.sim")),
-           bin + "/"},
-          {"TCP_73958_Update" + exe, "127.0.0.1", "2007", "FW", "FR", "PW", "PR", w.text(w.master("sim73958K.sim")),
-           bin + "/bank_K.bin"}};
+      const std::vector<Args> expected{{"Ser_73958_Update" + exe, "/dev/ttyFAKE3", "FW", "FR", "PW", "PR",
+                                        w.text(w.master("sim73958.sim")), bin + "/"},
+                                       {"TCP_73958_Update" + exe, "127.0.0.1", "2007", "FW", "FR", "PW", "PR",
+                                        w.text(w.master("sim73958K.sim")), bin + "/bank_K.bin"}};
       QVERIFY2(w.runs() == expected, name.c_str());
       QVERIFY2(w.files() == before, name.c_str());
       for (const char* planted : {"X", "Y", "Z", "W"}) QVERIFY(!std::filesystem::exists(planted));
@@ -540,8 +551,8 @@ class UpdateWidgetTests : public QObject {
   void pingNotAllowedSaysSoAndHow() {
     Workspace w;
     Dialog d(w, 1);
-    d.echo.refused = update::EchoResult{update::EchoResult::Status::Unsupported, 0,
-                                        "ICMP datagram socket: Operation not permitted"};
+    d.echo.refused =
+        update::EchoResult{update::EchoResult::Status::Unsupported, 0, "ICMP datagram socket: Operation not permitted"};
     d.set_address("127", "0", "0", "1");
     d.execute();
     QCOMPARE(d.messages.texts(),

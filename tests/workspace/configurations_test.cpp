@@ -85,8 +85,7 @@ TEST(ConfigurationList, ListsFoldersOnlySortedIgnoringCase) {
     std::filesystem::create_directory(dir.path() / name);
   }
   std::ofstream(dir.path() / "file.xml") << "x";
-  EXPECT_EQ(list_configurations(dir.path()),
-            (std::vector<std::string>{"Alpha", "beta", "Beta2", "gamma"}));
+  EXPECT_EQ(list_configurations(dir.path()), (std::vector<std::string>{"Alpha", "beta", "Beta2", "gamma"}));
   EXPECT_TRUE(list_configurations(dir.path() / "missing").empty());
 }
 

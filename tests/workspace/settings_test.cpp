@@ -10,21 +10,18 @@
 namespace tessary {
 namespace {
 
-std::string settings_xml(const std::string& groups) {
-  return "<Conf_Settings>" + groups + "</Conf_Settings>";
-}
+std::string settings_xml(const std::string& groups) { return "<Conf_Settings>" + groups + "</Conf_Settings>"; }
 
 TEST(SettingsFile, OnlyLanguageGroupKeepsEveryOtherDefault) {
-  const ProgramSettings settings =
-      parse_settings(settings_xml("<lastlang><language>Deutsch</language></lastlang>"));
+  const ProgramSettings settings = parse_settings(settings_xml("<lastlang><language>Deutsch</language></lastlang>"));
   ProgramSettings expected;
   expected.language = "Deutsch";
   EXPECT_EQ(settings, expected);
   EXPECT_EQ(settings.ipaddress, "192.168.2.205");
   EXPECT_EQ(settings.updateoption, 0);
   EXPECT_TRUE(settings.readback);
-  EXPECT_FALSE(settings.enable_internet || settings.enable_update ||
-               settings.table_options.enable_jump_field_tables || settings.table_options.double_click_auto_size);
+  EXPECT_FALSE(settings.enable_internet || settings.enable_update || settings.table_options.enable_jump_field_tables ||
+               settings.table_options.double_click_auto_size);
 }
 
 struct ValueCase {
@@ -42,7 +39,9 @@ ProgramSettings with(void (*change)(ProgramSettings&)) {
 
 class SettingsValue : public ::testing::TestWithParam<ValueCase> {};
 
-TEST_P(SettingsValue, IsReadOnItsOwn) { EXPECT_EQ(parse_settings(settings_xml(GetParam().groups)), GetParam().expected); }
+TEST_P(SettingsValue, IsReadOnItsOwn) {
+  EXPECT_EQ(parse_settings(settings_xml(GetParam().groups)), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsValue,
@@ -53,12 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"readback_other_number_is_true", "<lastipadd><readback>7</readback></lastipadd>", {}},
         ValueCase{"readback_hex_zero_is_false", "<lastipadd><readback>$0</readback></lastipadd>",
                   with([](ProgramSettings& s) { s.readback = false; })},
-        ValueCase{"update_true_word_is_false",
-                  "<lastinternet><enable_update>true</enable_update></lastinternet>", {}},
+        ValueCase{"update_true_word_is_false", "<lastinternet><enable_update>true</enable_update></lastinternet>", {}},
         ValueCase{"update_one_is_true", "<lastinternet><enable_update>1</enable_update></lastinternet>",
                   with([](ProgramSettings& s) { s.enable_update = true; })},
-        ValueCase{"flag_one_with_blank_is_false",
-                  "<lastinternet><enable_internet>1 </enable_internet></lastinternet>", {}},
+        ValueCase{
+            "flag_one_with_blank_is_false", "<lastinternet><enable_internet>1 </enable_internet></lastinternet>", {}},
         ValueCase{"all_four_flags",
                   "<lastinternet><enable_internet>1</enable_internet><enable_update>1</enable_update>"
                   "<enable_jump_field_tables>1</enable_jump_field_tables>"
@@ -68,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                         s.table_options.double_click_auto_size = true;
                   })},
         ValueCase{"element_names_are_case_sensitive",
-                  "<lastinternet><double_click_auto_size>1</double_click_auto_size></lastinternet>", {}},
+                  "<lastinternet><double_click_auto_size>1</double_click_auto_size></lastinternet>",
+                  {}},
         ValueCase{"updateoption_number", "<lastipadd><updateoption>2</updateoption></lastipadd>",
                   with([](ProgramSettings& s) { s.updateoption = 2; })},
         ValueCase{"updateoption_text_is_zero", "<lastipadd><updateoption>two</updateoption></lastipadd>", {}},
@@ -93,8 +92,7 @@ TEST(SettingsFile, DamagedFilesGiveEveryDefault) {
 }
 
 TEST(SettingsFile, RootIsTheFirstNodeWhateverItsName) {
-  const ProgramSettings settings =
-      parse_settings("<Other><lastlang><language>Italiano</language></lastlang></Other>");
+  const ProgramSettings settings = parse_settings("<Other><lastlang><language>Italiano</language></lastlang></Other>");
   EXPECT_EQ(settings.language, "Italiano");
 }
 

@@ -51,7 +51,8 @@ TEST(ShippedFolders, LanguageFilesAreCopiedOnlyWhereMissing) {
   write_file(workspace.path() / "Deutsch.LNG", "STR0 = the user's");
 
   EXPECT_EQ(copy_missing_language_files(shipped.path(), workspace.path()), 2);
-  EXPECT_EQ(folder_entries(workspace.path()), (std::vector<std::string>{"Deutsch.LNG", "Italiano.bmp", "Italiano.lng"}));
+  EXPECT_EQ(folder_entries(workspace.path()),
+            (std::vector<std::string>{"Deutsch.LNG", "Italiano.bmp", "Italiano.lng"}));
   EXPECT_EQ(read_file(workspace.path() / "Deutsch.LNG"), "STR0 = the user's");
   EXPECT_EQ(read_file(workspace.path() / "Italiano.lng"), "STR0 = shipped");
 

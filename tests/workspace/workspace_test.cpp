@@ -21,11 +21,11 @@ TEST(Workspace, ProgramFolderChoice) {
     std::filesystem::path expected;
   };
   const Case cases[] = {
-      {nullptr, true, user, exe},                              // build tree, unpacked program
-      {"", true, user, exe},                                   // an empty TESSARY_HOME counts as unset
-      {nullptr, false, user, user},                            // installed program
-      {nullptr, false, {}, exe},                               // no per-user folder known
-      {"/home/u/tessary", false, user, "/home/u/tessary"},     // TESSARY_HOME wins
+      {nullptr, true, user, exe},                           // build tree, unpacked program
+      {"", true, user, exe},                                // an empty TESSARY_HOME counts as unset
+      {nullptr, false, user, user},                         // installed program
+      {nullptr, false, {}, exe},                            // no per-user folder known
+      {"/home/u/tessary", false, user, "/home/u/tessary"},  // TESSARY_HOME wins
       {"/home/u/tessary/../t", true, user, "/home/u/t"},
   };
   for (const Case& c : cases) {
