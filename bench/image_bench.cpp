@@ -91,7 +91,7 @@ tessary::ConfigurationBytes full_configuration(const char* device_type, int rece
 void build(benchmark::State& state, const tessary::ConfigurationBytes& files) {
   for (auto _ : state) {
     tessary::ImageBuild image = tessary::build_device_image(files);
-    if (!image.ok()) state.SkipWithError(image.error.c_str());
+    if (!image.ok()) state.SkipWithError(image.error().c_str());
     benchmark::DoNotOptimize(image.image.data());
   }
 }
