@@ -3,7 +3,9 @@
 #include "cli/check_command.h"
 #include "cli/eds_command.h"
 #include "cli/image_command.h"
+#include "cli/pgn_command.h"
 #include "model/product.h"
+#include "workspace/shipped_files.h"
 
 namespace tessary::cli {
 namespace {
@@ -23,6 +25,7 @@ void print_usage(std::ostream& out) {
          "                         (exit 1 for a damaged image: wrong checksum, impossible header)\n"
          "  eds CONFDIR OUTFILE    write the CANopen EDS of a configuration folder\n"
          "                         (the time stamp is SOURCE_DATE_EPOCH when set, else the local clock)\n"
+         "  pgn NUMBER|WORDS       list the NMEA 2000 PGNs with that number or name, with their fields\n"
          "\n"
          "Options:\n"
          "  --help       show this help and exit\n"
@@ -31,7 +34,8 @@ void print_usage(std::ostream& out) {
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const FileSystem& file_system) {
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const FileSystem& file_system,
+        const std::filesystem::path& executable_dir) {
   if (args.empty()) {
     print_usage(err);
     return 2;
@@ -50,6 +54,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (command == "image") return run_image_command(rest, out, err, file_system);
   if (command == "dump") return run_dump_command(rest, out, err);
   if (command == "eds") return run_eds_command(rest, out, err, file_system);
+  if (command == "pgn") {
+    const std::filesystem::path database =
+        executable_dir.empty() ? std::filesystem::path() : find_shipped_folders(executable_dir).pgn_database;
+    return run_pgn_command(rest, out, err, database);
+  }
   err << "tessary-cli: unknown command '" << command << "'\n"
       << "Run 'tessary-cli --help' for the list of commands.\n";
   return 2;

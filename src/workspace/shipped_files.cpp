@@ -63,6 +63,13 @@ ShippedFolders find_shipped_folders(const std::filesystem::path& executable_dir)
       break;
     }
   }
+  for (const auto& candidate : {share / "PGN" / "pgns.xml", executable_dir / "PGN" / "pgns.xml"}) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(candidate, error)) {
+      folders.pgn_database = candidate;
+      break;
+    }
+  }
   return folders;
 }
 

@@ -8,11 +8,12 @@ namespace tessary {
 
 // The files that ship with the program: the language files with their flags,
 // and the demo configuration copied into an empty workspace. In a build tree
-// they lie beside the executable (LANGUAGE, DEMO); an installed program finds
-// them in <prefix>/share/tessary (LANGUAGE, demo).
+// they lie beside the executable (LANGUAGE, DEMO, PGN); an installed program
+// finds them in <prefix>/share/tessary (LANGUAGE, demo, PGN).
 struct ShippedFolders {
   std::filesystem::path language_dir;  // empty when none ships
   std::filesystem::path demo_dir;      // holds one folder per demo configuration; empty when none ships
+  std::filesystem::path pgn_database;  // the NMEA 2000 PGN database (PGN/pgns.xml); empty when none ships
 };
 
 // Looks in the install layout's share folder next to the executable's bin folder
