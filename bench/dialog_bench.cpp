@@ -33,9 +33,9 @@ void BM_OpenReceiveDialogFullTable(benchmark::State& state) {
   tessary::start_up(app_state);
   app_state.workspace.open_configuration("Plant");
   tessary::bench::SilentMessages messages;
-  const tessary::TableWindowContext context{app_state.texts, app_state.workspace.files(),
-                                            app_state.settings.table_options, app_state.row_clipboard,
-                                            app_state.file_system};
+  const tessary::TableWindowContext context{
+      app_state.texts,         app_state.workspace.files(), app_state.settings.table_options,
+      app_state.row_clipboard, app_state.file_system,       app_state.pgn_database};
   tessary::TFReceiveNMEA2000 dialog(context, messages);
   for (auto _ : state) {
     dialog.show();

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   const tessary::ShippedFolders shipped = tessary::find_shipped_folders(executable_dir);
   state.shipped_language_dir = shipped.language_dir;
   state.demo_dir = shipped.demo_dir;
+  state.pgn_database = tessary::pgn::LazyDatabase(shipped.pgn_database);
   tessary::QtMessages messages(state.texts);
 
   tessary::TFTessaryFirmWare main_window(state, messages);

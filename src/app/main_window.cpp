@@ -148,8 +148,8 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
       state_.texts, state_.settings, state_.workspace.language_dir(), messages_, *http_, update_site_,
       [this] { Change_Language(); }, this);
   par_gen_ = new TFParGen(state_.texts, state_.workspace.files(), state_.file_system, messages_, this);
-  const TableWindowContext table_window{state_.texts, state_.workspace.files(), state_.settings.table_options,
-                                        state_.row_clipboard, state_.file_system};
+  const TableWindowContext table_window{state_.texts,         state_.workspace.files(), state_.settings.table_options,
+                                        state_.row_clipboard, state_.file_system,       state_.pgn_database};
   receive_frames_ = new TFReceiveNMEA2000(table_window, messages_, this);
   transmit_frames_ = new TFTransmitNMEA2000(table_window, messages_, this);
   server_sdo_read_ = new TFDefine_Server_SDO_Read(state_.texts, state_.workspace.files(), state_.sdo_copy,

@@ -9,6 +9,7 @@
 #include "editors/server_sdo.h"
 #include "i18n/text_table.h"
 #include "model/file_io.h"
+#include "model/pgn_database.h"
 #include "workspace/settings.h"
 #include "workspace/workspace.h"
 
@@ -33,6 +34,8 @@ struct AppState {
   std::optional<FolderProblem> settings_problem;
   ProgramSettings settings;
   TextTable texts;
+  // The NMEA 2000 PGN database shipped with the program, read on first use.
+  pgn::LazyDatabase pgn_database;
   std::vector<std::string> row_clipboard;
   // The server SDO objects copied in the read and write dialogs; they stay for
   // the whole run.

@@ -65,9 +65,9 @@ int run_pgn_command(const std::vector<std::string>& args, std::ostream& out, std
   }
   // A number names its PGN exactly; other text searches the names.
   const std::optional<std::int32_t> number = parse_integer(trim(query));
-  const std::vector<const pgn::Pgn*> found =
-      number && *number >= 0 ? loaded.database->find(static_cast<std::uint32_t>(*number))
-                             : loaded.database->search(query);
+  const std::vector<const pgn::Pgn*> found = number && *number >= 0
+                                                 ? loaded.database->find(static_cast<std::uint32_t>(*number))
+                                                 : loaded.database->search(query);
   if (found.empty()) {
     err << "tessary-cli pgn: the database knows no PGN for '" << query << "'\n";
     return 1;

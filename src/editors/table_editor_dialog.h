@@ -10,6 +10,7 @@
 #include "editors/table_grid.h"
 #include "editors/table_model.h"
 #include "model/file_io.h"
+#include "model/pgn_database.h"
 #include "workspace/settings.h"
 
 class QPushButton;
@@ -29,6 +30,7 @@ struct TableWindowContext {
   const TableOptions& table_options;
   std::vector<std::string>& row_buffer;
   const FileSystem* const& file_system;
+  pgn::LazyDatabase& pgn_database;  // PGN names and field hints; read on first use
 };
 
 // Escape and the window's close drop what the user changed since the opening,

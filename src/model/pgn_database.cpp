@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include "model/file_io.h"
 #include "model/integer_text.h"
 #include "model/text_util.h"
 
@@ -29,9 +30,8 @@ std::optional<int> int_attribute(const pugi::xml_node& node, const char* name) {
 
 std::string lower(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
   return out;
 }
 
@@ -82,11 +82,12 @@ std::string Field::position_text() const {
   const int first = *first_byte();
   const int last = *last_byte();
   if (*offset % 8 == 0 && bits % 8 == 0 && bits > 0) {
-    return first == last ? "byte " + std::to_string(first) : "bytes " + std::to_string(first) + "-" + std::to_string(last);
+    return first == last ? "byte " + std::to_string(first)
+                         : "bytes " + std::to_string(first) + "-" + std::to_string(last);
   }
   const int bit = *offset % 8;
-  if (first != last) return "byte " + std::to_string(first) + " bit " + std::to_string(bit) + " to byte " +
-                             std::to_string(last);
+  if (first != last)
+    return "byte " + std::to_string(first) + " bit " + std::to_string(bit) + " to byte " + std::to_string(last);
   if (bits <= 1) return "byte " + std::to_string(first) + " bit " + std::to_string(bit);
   return "byte " + std::to_string(first) + " bits " + std::to_string(bit) + "-" + std::to_string(bit + bits - 1);
 }
@@ -168,9 +169,8 @@ std::vector<const Pgn*> Database::find(std::uint32_t number) const {
 
 std::vector<const Pgn*> Database::search(std::string_view query) const {
   const std::string_view trimmed = trim(query);
-  const bool digits = !trimmed.empty() && std::all_of(trimmed.begin(), trimmed.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
+  const bool digits =
+      !trimmed.empty() && std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return c >= '0' && c <= '9'; });
   const std::vector<std::string> wanted = words(trimmed);
   std::vector<const Pgn*> found;
   for (std::size_t i = 0; i < pgns_.size(); ++i) {
@@ -189,6 +189,34 @@ std::vector<const Pgn*> Database::search(std::string_view query) const {
     if (match) found.push_back(&pgn);
   }
   return found;
+}
+
+const Database* LazyDatabase::get() {
+  if (!tried_) {
+    tried_ = true;
+    if (file_.empty()) {
+      problem_ = "no PGN database ships with the program (PGN/pgns.xml)";
+    } else {
+      FileRead file = read_whole_file(file_);
+      if (!file.read()) {
+        problem_ = path_utf8(file_) + ": " + (file.missing() ? std::string("no such file") : file.reason);
+      } else {
+        DatabaseRead loaded = Database::read(file.bytes);
+        if (loaded.database) {
+          database_ = std::move(loaded.database);
+        } else {
+          problem_ = path_utf8(file_) + ": " + loaded.error;
+        }
+      }
+    }
+  }
+  return database_ ? &*database_ : nullptr;
+}
+
+bool LazyDatabase::take_notice() {
+  if (problem_.empty() || noticed_) return false;
+  noticed_ = true;
+  return true;
 }
 
 Coverage coverage(const Pgn& pgn, int first_byte, int count) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,27 @@ class Database {
 struct DatabaseRead {
   std::optional<Database> database;
   std::string error;
+};
+
+// The database the windows use, read from its file on first use (a window
+// that never asks never pays for it). A file that is missing or cannot be read
+// leaves the PGN names and field hints off: get() gives nothing and problem()
+// says why; take_notice() is true once, so that the user is told one time.
+class LazyDatabase {
+ public:
+  explicit LazyDatabase(std::filesystem::path file = {}) : file_(std::move(file)) {}
+
+  const Database* get();
+  // Why there is no database: empty before the first get() and when it was read.
+  const std::string& problem() const { return problem_; }
+  bool take_notice();
+
+ private:
+  std::filesystem::path file_;
+  bool tried_ = false;
+  bool noticed_ = false;
+  std::optional<Database> database_;
+  std::string problem_;
 };
 
 // The fields a range of a PGN's data bytes carries: the bytes first_byte ..

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "model/file_io.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace tessary::pgn {
 namespace {
@@ -54,20 +56,43 @@ TEST(ShippedPgnDatabase, HoldsTheSourcesPgnsWithTheirFields) {
   };
   const std::vector<Case> cases = {
       // A single frame.
-      {129025, "Position, Rapid Update", Transport::SingleFrame, 8, 2,
+      {129025,
+       "Position, Rapid Update",
+       Transport::SingleFrame,
+       8,
+       2,
        {{"Latitude", 0, 32, "int32, 1e-7 deg"}, {"Longitude", 32, 32, "int32, 1e-7 deg"}}},
       // Fast Packet of variable length.
-      {129029, "GNSS Position Data", Transport::FastPacket, std::nullopt, 18,
-       {{"SID", 0, 8, "uint8"}, {"Date", 8, 16, "date, d"}, {"Time", 24, 32, "time, 0.0001 s"},
+      {129029,
+       "GNSS Position Data",
+       Transport::FastPacket,
+       std::nullopt,
+       18,
+       {{"SID", 0, 8, "uint8"},
+        {"Date", 8, 16, "date, d"},
+        {"Time", 24, 32, "time, 0.0001 s"},
         {"Latitude", 56, 64, "int64, 1e-16 deg"}}},
       // ISO transport, with fields that are not whole bytes.
-      {65240, "ISO Commanded Address", Transport::IsoTransport, 9, 11,
-       {{"Unique Number", 0, 21, "binary"}, {"Manufacturer Code", 21, 11, "lookup, Manufacturer Code"},
+      {65240,
+       "ISO Commanded Address",
+       Transport::IsoTransport,
+       9,
+       11,
+       {{"Unique Number", 0, 21, "binary"},
+        {"Manufacturer Code", 21, 11, "lookup, Manufacturer Code"},
         {"Device Instance Lower", 32, 3, "uint3"}}},
       // Bit fields in the last byte.
-      {127250, "Vessel Heading", Transport::SingleFrame, 8, 6,
-       {{"SID", 0, 8, "uint8"}, {"Heading", 8, 16, "uint16, 0.0001 rad"}, {"Deviation", 24, 16, "int16, 0.0001 rad"},
-        {"Variation", 40, 16, "int16, 0.0001 rad"}, {"Reference", 56, 2, "uint2"}, {"Reserved", 58, 6, "reserved"}}},
+      {127250,
+       "Vessel Heading",
+       Transport::SingleFrame,
+       8,
+       6,
+       {{"SID", 0, 8, "uint8"},
+        {"Heading", 8, 16, "uint16, 0.0001 rad"},
+        {"Deviation", 24, 16, "int16, 0.0001 rad"},
+        {"Variation", 40, 16, "int16, 0.0001 rad"},
+        {"Reference", 56, 2, "uint2"},
+        {"Reserved", 58, 6, "reserved"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
@@ -111,9 +136,12 @@ TEST(ShippedPgnDatabase, SearchTakesANumberPrefixOrWordsOfTheName) {
 
 TEST(PgnFieldPosition, SaysBytesOrBits) {
   const std::vector<std::tuple<std::optional<int>, int, std::string>> cases = {
-      {0, 32, "bytes 1-4"},        {8, 8, "byte 2"},
-      {56, 2, "byte 8 bits 0-1"},  {15, 1, "byte 2 bit 7"},
-      {21, 11, "byte 3 bit 5 to byte 4"}, {std::nullopt, 8, "after a field of variable length"},
+      {0, 32, "bytes 1-4"},
+      {8, 8, "byte 2"},
+      {56, 2, "byte 8 bits 0-1"},
+      {15, 1, "byte 2 bit 7"},
+      {21, 11, "byte 3 bit 5 to byte 4"},
+      {std::nullopt, 8, "after a field of variable length"},
   };
   for (const auto& [offset, bits, text] : cases) {
     Field field;
@@ -169,6 +197,33 @@ TEST(PgnDatabaseRead, SaysWhyThereIsNoDatabase) {
     EXPECT_FALSE(loaded.database) << bytes;
     EXPECT_TRUE(loaded.error.starts_with(error)) << bytes << ": " << loaded.error;
   }
+}
+
+// Read on first use; a missing or damaged file turns the hints off and is told once.
+TEST(LazyPgnDatabase, ReadsOnFirstUseAndTellsAProblemOnce) {
+  testing::TempDir dir;
+  const std::filesystem::path file = dir.path() / "pgns.xml";
+  LazyDatabase missing(file);
+  EXPECT_TRUE(missing.problem().empty());  // nothing read yet
+  EXPECT_EQ(missing.get(), nullptr);
+  EXPECT_EQ(missing.problem(), path_utf8(file) + ": no such file");
+  EXPECT_TRUE(missing.take_notice());
+  EXPECT_FALSE(missing.take_notice());
+  EXPECT_EQ(missing.get(), nullptr);
+
+  testing::write_file(file, "<PGNs><PGN");
+  LazyDatabase damaged(file);
+  EXPECT_EQ(damaged.get(), nullptr);
+  EXPECT_TRUE(damaged.problem().starts_with(path_utf8(file) + ": not well-formed XML")) << damaged.problem();
+
+  EXPECT_EQ(LazyDatabase().get(), nullptr);
+
+  testing::write_file(file, "<PGNs><PGN number=\"7\" name=\"Seven\" kind=\"single\"/></PGNs>");
+  LazyDatabase good(file);
+  ASSERT_NE(good.get(), nullptr);
+  EXPECT_EQ(good.get()->pgns().size(), 1u);
+  EXPECT_TRUE(good.problem().empty());
+  EXPECT_FALSE(good.take_notice());
 }
 
 }  // namespace
