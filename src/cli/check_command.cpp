@@ -1,5 +1,7 @@
 #include "cli/check_command.h"
 
+#include "cli/pgn_command.h"
+
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -328,10 +330,14 @@ void append_json_string(std::string& out, std::string_view text) {
 
 void print_usage(std::ostream& stream) {
   stream << "Usage: tessary-cli check [--json] CONFDIR\n"
+            "       tessary-cli check --hints [--database FILE] [--json] CONFDIR\n"
             "Checks every file of a configuration folder with the rules of its editor and of the image\n"
             "builder. Prints one finding a line (\"file:row: message\"), or a JSON array with --json\n"
             "(the option may come before or after CONFDIR). Exit code 0: no findings; 1: findings\n"
-            "(including rows or values the editors would drop or change); 2: not a configuration folder.\n";
+            "(including rows or values the editors would drop or change); 2: not a configuration folder.\n"
+            "--hints adds remarks after the findings (\"file:row: hint: message\"): fields an object holds only\n"
+            "part of, ranges past a PGN's length, PGNs the PGN database does not know and addressed PGNs\n"
+            "among the transmit frames. Hints do not change the exit code.\n";
 }
 
 }  // namespace
@@ -344,29 +350,55 @@ std::string format_finding(const Finding& finding) {
   return line + ": " + finding.message;
 }
 
-std::string findings_json(const std::vector<Finding>& findings) {
+std::string findings_json(const std::vector<Finding>& findings, const std::vector<mapping::Hint>& hints) {
   std::string out = "[";
-  for (std::size_t i = 0; i < findings.size(); ++i) {
-    const Finding& finding = findings[i];
-    out += i == 0 ? "\n  " : ",\n  ";
+  bool first = true;
+  auto add_entry = [&](std::string_view file, std::optional<int> row, const char* kind, std::string_view message) {
+    out += first ? "\n  " : ",\n  ";
+    first = false;
     out += "{\"file\": ";
-    append_json_string(out, finding.file);
+    append_json_string(out, file);
     out += ", \"row\": ";
-    out += finding.row ? std::to_string(*finding.row) : "null";
+    out += row ? std::to_string(*row) : "null";
+    if (kind) {
+      out += ", \"kind\": ";
+      append_json_string(out, kind);
+    }
     out += ", \"message\": ";
-    append_json_string(out, finding.message);
+    append_json_string(out, message);
     out += "}";
-  }
-  out += findings.empty() ? "]\n" : "\n]\n";
+  };
+  for (const Finding& finding : findings) add_entry(finding.file, finding.row, nullptr, finding.message);
+  for (const mapping::Hint& hint : hints)
+    add_entry(hint.file, hint.row, mapping::hint_kind_name(hint.kind), hint.message);
+  out += first ? "]\n" : "\n]\n";
   return out;
 }
 
-int run_check_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+std::vector<mapping::Hint> configuration_hints(const std::filesystem::path& conf_dir, const pgn::Database* database) {
+  const LoadedConfiguration loaded = load_configuration_bytes(conf_dir);
+  if (!loaded.error.empty()) return {};
+  return mapping::mapping_hints(mapping::build_mapping(loaded.files, database), database != nullptr);
+}
+
+std::string format_hint(const mapping::Hint& hint) {
+  return hint.file + ":" + std::to_string(hint.row) + ": hint: " + hint.message;
+}
+
+int run_check_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      const std::filesystem::path& default_database) {
   bool json = false;
+  bool hints = false;
+  std::filesystem::path database_file = default_database;
   std::vector<std::string> operands;
-  for (const std::string& arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg == "--json") {
       json = true;
+    } else if (arg == "--hints") {
+      hints = true;
+    } else if (arg == "--database" && i + 1 < args.size()) {
+      database_file = utf8_path(args[++i]);
     } else if (arg == "--help" || arg == "-h") {
       print_usage(out);
       return 0;
@@ -389,10 +421,19 @@ int run_check_command(const std::vector<std::string>& args, std::ostream& out, s
     return 2;
   }
   const std::vector<Finding> findings = check_configuration(conf_dir);
+  std::vector<mapping::Hint> found_hints;
+  if (hints) {
+    std::optional<pgn::Database> database;
+    std::string error = "no PGN database beside the program (PGN/pgns.xml)";
+    if (!database_file.empty()) database = read_pgn_database(database_file, error);
+    if (!database) err << "tessary-cli check: " << error << "; no hints on unknown PGNs or fields\n";
+    found_hints = configuration_hints(conf_dir, database ? &*database : nullptr);
+  }
   if (json) {
-    out << findings_json(findings);
+    out << findings_json(findings, found_hints);
   } else {
     for (const Finding& finding : findings) out << format_finding(finding) << '\n';
+    for (const mapping::Hint& hint : found_hints) out << format_hint(hint) << '\n';
   }
   return findings.empty() ? 0 : 1;
 }

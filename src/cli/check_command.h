@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/mapping.h"
+
 namespace tessary::cli {
 
 // One thing tessary-cli check found in a configuration: a broken rule of an
@@ -29,12 +31,25 @@ std::vector<Finding> check_configuration(const std::filesystem::path& conf_dir);
 
 // "file: message" or "file:row: message".
 std::string format_finding(const Finding& finding);
-// A JSON array of {"file": ..., "row": number or null, "message": ...}.
-std::string findings_json(const std::vector<Finding>& findings);
+// A JSON array of {"file": ..., "row": number or null, "message": ...}, then
+// one {"file": ..., "row": ..., "kind": "split-field", "message": ...} a hint.
+std::string findings_json(const std::vector<Finding>& findings, const std::vector<mapping::Hint>& hints = {});
 
-// tessary-cli check [--json] CONFDIR: prints the findings, one a line (or as
-// JSON with --json). Exit code 0 when there are none, 1 when there are some,
-// 2 for a wrong command line or a CONFDIR that is not a folder.
-int run_check_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The remarks of --hints on a configuration folder's mapping (split fields,
+// ranges past a PGN's length, unknown and addressed PGNs); none when a file
+// cannot be read. database may be nullptr: then no PGN counts as unknown.
+std::vector<mapping::Hint> configuration_hints(const std::filesystem::path& conf_dir, const pgn::Database* database);
+
+// "file:row: hint: message".
+std::string format_hint(const mapping::Hint& hint);
+
+// tessary-cli check [--json] [--hints] [--database FILE] CONFDIR: prints the
+// findings, one a line (or as JSON with --json); with --hints the hints follow
+// them (in JSON with a "kind" field). Exit code 0 when there are no findings,
+// 1 when there are some, 2 for a wrong command line or a CONFDIR that is not a
+// folder; hints do not count. Without --database the hints use the database
+// beside the program (default_database).
+int run_check_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      const std::filesystem::path& default_database = {});
 
 }  // namespace tessary::cli

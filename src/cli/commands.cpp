@@ -4,6 +4,7 @@
 #include "cli/eds_command.h"
 #include "cli/image_command.h"
 #include "cli/pgn_command.h"
+#include "cli/report_command.h"
 #include "model/product.h"
 #include "workspace/shipped_files.h"
 
@@ -18,14 +19,19 @@ void print_usage(std::ostream& out) {
       << ") without the graphical configurator.\n"
          "\n"
          "Commands:\n"
-         "  check [--json] CONFDIR check a configuration folder as its editors and the image builder would\n"
-         "                         (exit 0 clean, 1 findings, 2 not a configuration)\n"
+         "  check [--json] [--hints] CONFDIR\n"
+         "                         check a configuration folder as its editors and the image builder would\n"
+         "                         (exit 0 clean, 1 findings, 2 not a configuration); --hints adds remarks on\n"
+         "                         the frames' bytes (split fields, unknown or addressed PGNs)\n"
          "  image CONFDIR          build the device image of a configuration folder into CONFDIR/bin\n"
          "  dump IMAGEFILE         list the contents of a device image (bank.bin or bank_K.bin)\n"
          "                         (exit 1 for a damaged image: wrong checksum, impossible header)\n"
          "  eds CONFDIR OUTFILE    write the CANopen EDS of a configuration folder\n"
          "                         (the time stamp is SOURCE_DATE_EPOCH when set, else the local clock)\n"
          "  pgn NUMBER|WORDS       list the NMEA 2000 PGNs with that number or name, with their fields\n"
+         "  report CONFDIR [-o FILE.html]\n"
+         "                         show which frame bytes each PDO and server SDO object uses, as text or\n"
+         "                         as one HTML page\n"
          "\n"
          "Options:\n"
          "  --help       show this help and exit\n"
@@ -50,15 +56,15 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return 0;
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (command == "check") return run_check_command(rest, out, err);
+  // The PGN database shipped beside the program; none when it is not known where the program is.
+  const std::filesystem::path database =
+      executable_dir.empty() ? std::filesystem::path() : find_shipped_folders(executable_dir).pgn_database;
+  if (command == "check") return run_check_command(rest, out, err, database);
   if (command == "image") return run_image_command(rest, out, err, file_system);
   if (command == "dump") return run_dump_command(rest, out, err);
   if (command == "eds") return run_eds_command(rest, out, err, file_system);
-  if (command == "pgn") {
-    const std::filesystem::path database =
-        executable_dir.empty() ? std::filesystem::path() : find_shipped_folders(executable_dir).pgn_database;
-    return run_pgn_command(rest, out, err, database);
-  }
+  if (command == "pgn") return run_pgn_command(rest, out, err, database);
+  if (command == "report") return run_report_command(rest, out, err, file_system, database);
   err << "tessary-cli: unknown command '" << command << "'\n"
       << "Run 'tessary-cli --help' for the list of commands.\n";
   return 2;

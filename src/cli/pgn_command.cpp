@@ -27,6 +27,17 @@ void print_pgn(std::ostream& out, const pgn::Pgn& entry) {
 
 }  // namespace
 
+std::optional<pgn::Database> read_pgn_database(const std::filesystem::path& file, std::string& error) {
+  const FileRead read = read_whole_file(file);
+  if (!read.read()) {
+    error = path_utf8(file) + ": " + (read.missing() ? std::string("no such file") : read.reason);
+    return std::nullopt;
+  }
+  pgn::DatabaseRead loaded = pgn::Database::read(read.bytes);
+  if (!loaded.database) error = path_utf8(file) + ": " + loaded.error;
+  return std::move(loaded.database);
+}
+
 int run_pgn_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                     const std::filesystem::path& default_database) {
   std::filesystem::path database_file = default_database;
@@ -52,22 +63,16 @@ int run_pgn_command(const std::vector<std::string>& args, std::ostream& out, std
     err << "tessary-cli pgn: no PGN database beside the program (PGN/pgns.xml); name one with --database\n";
     return 2;
   }
-  const FileRead file = read_whole_file(database_file);
-  if (!file.read()) {
-    err << "tessary-cli pgn: " << path_utf8(database_file) << ": "
-        << (file.missing() ? std::string("no such file") : file.reason) << '\n';
-    return 2;
-  }
-  const pgn::DatabaseRead loaded = pgn::Database::read(file.bytes);
-  if (!loaded.database) {
-    err << "tessary-cli pgn: " << path_utf8(database_file) << ": " << loaded.error << '\n';
+  std::string error;
+  const std::optional<pgn::Database> database = read_pgn_database(database_file, error);
+  if (!database) {
+    err << "tessary-cli pgn: " << error << '\n';
     return 2;
   }
   // A number names its PGN exactly; other text searches the names.
   const std::optional<std::int32_t> number = parse_integer(trim(query));
-  const std::vector<const pgn::Pgn*> found = number && *number >= 0
-                                                 ? loaded.database->find(static_cast<std::uint32_t>(*number))
-                                                 : loaded.database->search(query);
+  const std::vector<const pgn::Pgn*> found =
+      number && *number >= 0 ? database->find(static_cast<std::uint32_t>(*number)) : database->search(query);
   if (found.empty()) {
     err << "tessary-cli pgn: the database knows no PGN for '" << query << "'\n";
     return 1;

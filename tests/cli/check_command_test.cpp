@@ -348,6 +348,61 @@ TEST_F(CheckCommand, CommandLine) {
   EXPECT_NE(unknown.err.find("Usage: tessary-cli check [--json] CONFDIR"), std::string::npos);
 }
 
+// Hints follow the findings and never change the exit code; without --hints
+// nothing changes.
+TEST_F(CheckCommand, HintsOnTheFramesBytes) {
+  const std::filesystem::path database = dir_.path() / "pgns.xml";
+  write_file(database,
+             "<PGNs><PGN number=\"59904\" name=\"ISO Request\" kind=\"single\" length=\"3\">"
+             "<Field name=\"PGN\" offset=\"0\" bits=\"24\" type=\"pgn\"/></PGN></PGNs>");
+  // The transmit frame carries the addressed ISO Request; the receive PDO
+  // (StartByte 1: bytes 2-5) cuts its field and, like the write object's
+  // bytes 1-4, reaches past its 3 bytes. The database does not know the
+  // receive frame's PGN 0x1F805.
+  write_file(conf_ / "TCobDef.xml",
+             "<Receive_Frames><row Enable=\"Y\" Priority=\"6\" New_PGN=\"59904\" ID_DEV=\"1\" Protocol=\"None\" "
+             "Num_Bytes=\"8\" Start_Byte=\"0\" OnRPDO=\"Y\" DataChange=\"N\" OnTimer=\"N\" OnTimer_Time=\"\" "
+             "Mnemonic=\"\"/></Receive_Frames>");
+  const Run plain = run({path_utf8(conf_)});
+  EXPECT_EQ(plain.code, 0);
+  EXPECT_EQ(plain.out, "");
+
+  const Run hinted = run({"--hints", "--database", path_utf8(database), path_utf8(conf_)});
+  EXPECT_EQ(hinted.code, 0) << hinted.err;
+  EXPECT_EQ(hinted.err, "");
+  EXPECT_EQ(hinted.out,
+            "RCobDef.xml:1: hint: the PGN database does not know PGN 129029\n"
+            "TCobDef.xml:1: hint: PGN 59904 is addressed (PDU1): it is sent to address 0, the PGN's low byte\n"
+            "pdoJ1939.xml:1: hint: RPDO row 1 (0x201) holds only part of \"PGN\" in transmit frame row 1 "
+            "(PGN 59904 ISO Request)\n"
+            "pdoJ1939.xml:1: hint: RPDO row 1 (0x201) reaches past the PGN's 3 bytes in transmit frame row 1 "
+            "(PGN 59904 ISO Request)\n"
+            "TInfoCob.xml:1: hint: SDO 0x2101 sub 1 reaches past the PGN's 3 bytes in transmit frame row 1 "
+            "(PGN 59904 ISO Request)\n");
+
+  // Hints come after the findings, and the findings keep the exit code.
+  write_file(conf_ / "TpdoJ1939.xml",
+             "<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"9\" Frame_J1939=\"1\" "
+             "Start=\"1\"/></PDOJ1939>");
+  const Run with_findings = run({path_utf8(conf_), "--hints", "--database", path_utf8(database)});
+  EXPECT_EQ(with_findings.code, 1);
+  const std::string findings = run({path_utf8(conf_)}).out;
+  ASSERT_FALSE(findings.empty());
+  EXPECT_TRUE(with_findings.out.starts_with(findings)) << with_findings.out;
+  EXPECT_NE(with_findings.out.find(": hint: ", findings.size()), std::string::npos);
+
+  const Run json = run({"--json", "--hints", "--database", path_utf8(database), path_utf8(conf_)});
+  EXPECT_NE(json.out.find("{\"file\": \"TCobDef.xml\", \"row\": 1, \"kind\": \"addressed-pgn\", \"message\": "),
+            std::string::npos)
+      << json.out;
+
+  // Without a database only the addressed PGN is told, and the user hears why.
+  const Run bare = run({"--hints", path_utf8(conf_)});
+  EXPECT_NE(bare.out.find("TCobDef.xml:1: hint: PGN 59904 is addressed"), std::string::npos);
+  EXPECT_EQ(bare.out.find("does not know"), std::string::npos);
+  EXPECT_NE(bare.err.find("no hints on unknown PGNs or fields"), std::string::npos);
+}
+
 TEST(CheckFindings, TextAndJsonForms) {
   const std::vector<Finding> findings = {
       {"RCobDef.xml", 3, "Error row 3!! PGN"},
