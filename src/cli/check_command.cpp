@@ -423,10 +423,8 @@ int run_check_command(const std::vector<std::string>& args, std::ostream& out, s
   const std::vector<Finding> findings = check_configuration(conf_dir);
   std::vector<mapping::Hint> found_hints;
   if (hints) {
-    std::optional<pgn::Database> database;
-    std::string error = "no PGN database beside the program (PGN/pgns.xml)";
-    if (!database_file.empty()) database = read_pgn_database(database_file, error);
-    if (!database) err << "tessary-cli check: " << error << "; no hints on unknown PGNs or fields\n";
+    const std::optional<pgn::Database> database =
+        read_optional_pgn_database(database_file, "check", "no hints on unknown PGNs or fields", err);
     found_hints = configuration_hints(conf_dir, database ? &*database : nullptr);
   }
   if (json) {

@@ -38,6 +38,15 @@ std::optional<pgn::Database> read_pgn_database(const std::filesystem::path& file
   return std::move(loaded.database);
 }
 
+std::optional<pgn::Database> read_optional_pgn_database(const std::filesystem::path& file, std::string_view command,
+                                                        std::string_view consequence, std::ostream& err) {
+  std::string error = "no PGN database beside the program (PGN/pgns.xml)";
+  std::optional<pgn::Database> database;
+  if (!file.empty()) database = read_pgn_database(file, error);
+  if (!database) err << "tessary-cli " << command << ": " << error << "; " << consequence << '\n';
+  return database;
+}
+
 int run_pgn_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                     const std::filesystem::path& default_database) {
   std::filesystem::path database_file = default_database;

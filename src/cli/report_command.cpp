@@ -214,15 +214,8 @@ int run_report_command(const std::vector<std::string>& args, std::ostream& out, 
     err << "tessary-cli report: " << loaded.error << '\n';
     return 1;
   }
-  std::optional<pgn::Database> database;
-  if (database_file.empty()) {
-    err << "tessary-cli report: no PGN database beside the program (PGN/pgns.xml); PGN names and fields are left "
-           "out\n";
-  } else {
-    std::string error;
-    database = read_pgn_database(database_file, error);
-    if (!database) err << "tessary-cli report: " << error << "; PGN names and fields are left out\n";
-  }
+  const std::optional<pgn::Database> database =
+      read_optional_pgn_database(database_file, "report", "PGN names and fields are left out", err);
   const mapping::Mapping mapping = mapping::build_mapping(loaded.files, database ? &*database : nullptr);
   if (!html_file) {
     out << mapping_text(mapping);
