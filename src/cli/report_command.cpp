@@ -57,6 +57,22 @@ constexpr const char* kObjectColours[] = {"#8dd3c7", "#ffffb3", "#bebada", "#fb8
                                           "#b3de69", "#fccde5", "#bc80bd", "#ccebc5", "#ffed6f", "#a6cee3"};
 constexpr std::size_t kObjectColourCount = sizeof kObjectColours / sizeof kObjectColours[0];
 
+const char* object_colour(std::size_t object) { return kObjectColours[object % kObjectColourCount]; }
+
+// The colour of the object using a byte; a byte shared by several objects gets
+// a band of each one's colour.
+std::string cell_background(const ByteCell& cell) {
+  if (cell.objects.size() == 1) return object_colour(cell.objects.front());
+  std::string gradient = "linear-gradient(to bottom";
+  const std::size_t count = cell.objects.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string colour = object_colour(cell.objects[i]);
+    gradient += ", " + colour + " " + std::to_string(100 * i / count) + "%, " + colour + " " +
+                std::to_string(100 * (i + 1) / count) + "%";
+  }
+  return gradient + ")";
+}
+
 }  // namespace
 
 std::string html_escape(std::string_view text) {
@@ -136,18 +152,19 @@ std::string mapping_html(const mapping::Mapping& mapping, std::string_view title
     for (const FrameMap& frame : *frames) {
       out += "<h3>" + html_escape(frame_title(frame)) + "</h3>\n<table class=\"frame\"><tr>\n";
       for (const ByteCell& cell : frame.bytes) {
+        // Eight bytes a line, as a CAN frame carries them: long messages wrap.
+        if (cell.byte > 1 && cell.byte % 8 == 1) out += "</tr><tr>\n";
         std::string classes;
         if (cell.unused()) classes += " unused";
         if (cell.split) classes += " split";
         if (cell.past_pgn || cell.past_frame) classes += " past";
         out += "<td";
         if (!classes.empty()) out += " class=\"" + classes.substr(1) + "\"";
-        if (!cell.unused()) {
-          out +=
-              " style=\"background: " + std::string(kObjectColours[cell.objects.front() % kObjectColourCount]) + "\"";
+        if (!cell.unused()) out += " style=\"background: " + cell_background(cell) + "\"";
+        if (const std::string marks = cell_marks(cell); !marks.empty()) {
+          out += " title=\"" + html_escape(marks.substr(1)) + "\"";
         }
-        out += " title=\"" + html_escape(cell_marks(cell)) + "\"><span class=\"byte\">" + std::to_string(cell.byte) +
-               "</span>";
+        out += "><span class=\"byte\">" + std::to_string(cell.byte) + "</span>";
         for (std::size_t i = 0; i < cell.objects.size(); ++i) out += "<br>" + html_escape(cell_user(frame, cell, i));
         if (const std::string fields = cell.field_names(); !fields.empty()) {
           out += "<br><span class=\"field\">" + html_escape(fields) + "</span>";
@@ -159,9 +176,8 @@ std::string mapping_html(const mapping::Mapping& mapping, std::string_view title
         out += "<ul class=\"objects\">\n";
         for (std::size_t o = 0; o < frame.objects.size(); ++o) {
           const MappedObject& object = frame.objects[o];
-          out +=
-              "<li><span class=\"swatch\" style=\"background: " + std::string(kObjectColours[o % kObjectColourCount]) +
-              "\"></span>" + html_escape(object.file + " row " + std::to_string(object.row) + ": " + object.label());
+          out += "<li><span class=\"swatch\" style=\"background: " + std::string(object_colour(o)) + "\"></span>" +
+                 html_escape(object.file + " row " + std::to_string(object.row) + ": " + object.label());
           if (!object.mnemonic.empty()) out += " &ldquo;" + html_escape(object.mnemonic) + "&rdquo;";
           out += "</li>\n";
         }
