@@ -71,6 +71,27 @@ TEST_F(ReportHtml, EscapesConfigurationTextsAndHoldsNoScript) {
   EXPECT_NE(page.find("Latitude"), std::string::npos);
 }
 
+TEST_F(ReportHtml, LongMessagesWrapAndSharedBytesShowEachObject) {
+  testing::write_file(conf_ / "RCobDef.xml",
+                      "<Receive_Frames><row Enable=\"Y\" New_PGN=\"129029\" FastPacket=\"Y\" StartByte=\"1\" "
+                      "NByte=\"20\"/></Receive_Frames>");
+  testing::write_file(conf_ / "RInfoCob.xml",
+                      "<RInfoCob><row NrPdo=\"1\" Index=\"0x2000\" SubIndex=\"1\" Dimension=\"2\" B1=\"3\" "
+                      "B2=\"0\" B3=\"0\" B4=\"0\"/></RInfoCob>");
+  const std::filesystem::path html = dir_.path() / "report.html";
+  ASSERT_EQ(run_cli({"report", "--database", kShippedDatabase, path_utf8(conf_), "-o", path_utf8(html)}).code, 0);
+  const std::string page = testing::file_contents(html);
+  // 20 bytes: lines of 8, 8 and 4 cells.
+  std::size_t breaks = 0;
+  for (std::size_t at = page.find("</tr><tr>"); at != std::string::npos; at = page.find("</tr><tr>", at + 1)) ++breaks;
+  EXPECT_EQ(breaks, 2u);
+  // Byte 3 is used by the PDO and the SDO object, and the PDO cuts the Date field (bytes 2-3).
+  EXPECT_NE(page.find("style=\"background: linear-gradient(to bottom, #8dd3c7 0%, #8dd3c7 50%, #ffffb3 50%, "
+                      "#ffffb3 100%)\" title=\"[split field]\"><span class=\"byte\">3</span>"),
+            std::string::npos)
+      << page;
+}
+
 TEST_F(ReportHtml, FailedWriteIsReported) {
   const std::filesystem::path html = dir_.path() / "report.html";
   const testing::FaultyFileSystem faulty("report.html", testing::WriteFault::DiskFull);
