@@ -14,6 +14,7 @@
 #include "editors/transmit_frames.h"
 #include "editors/transmit_pdos.h"
 #include "i18n/text_table.h"
+#include "support/pgn_sample.h"
 
 namespace tessary {
 namespace {
@@ -26,25 +27,7 @@ std::string par_gen(int device_type) {
 }
 
 const pgn::Database& database() {
-  static const pgn::Database db = *pgn::Database::read(R"(<PGNs>
-  <PGN number="129025" name="Position, Rapid Update" kind="single" length="8">
-    <Field name="Latitude" offset="0" bits="32" type="number" resolution="1e-7" unit="deg" signed="Y"/>
-    <Field name="Longitude" offset="32" bits="32" type="number" resolution="1e-7" unit="deg" signed="Y"/>
-  </PGN>
-  <PGN number="129029" name="GNSS Position Data" kind="fast" length="43">
-    <Field name="SID" offset="0" bits="8" type="number"/>
-  </PGN>
-  <PGN number="126464" name="PGN List" kind="fast">
-    <Field name="Function Code" offset="0" bits="8" type="lookup"/>
-  </PGN>
-  <PGN number="65240" name="ISO Commanded Address" kind="iso" length="9">
-    <Field name="Unique Number" offset="0" bits="21" type="binary"/>
-  </PGN>
-  <PGN number="130000" name="Big Fast" kind="fast" length="300">
-    <Field name="Data" offset="0" bits="8" type="number"/>
-  </PGN>
-</PGNs>)")
-                                       .database;
+  static const pgn::Database db = *pgn::Database::read(testing::kSmallPgnDatabase).database;
   return db;
 }
 
@@ -53,7 +36,7 @@ const pgn::Pgn& entry(std::uint32_t number) { return *database().find(number).fr
 // ---------------------------------------------------------------------------
 // Frame rows
 
-struct FrameFixture : testing::Test {
+struct FrameFixture : ::testing::Test {
   std::vector<std::string> clipboard;
   TextTable texts;
 };

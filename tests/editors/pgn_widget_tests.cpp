@@ -12,6 +12,7 @@
 #include "editors/table_grid.h"
 #include "editors/transmit_frames.h"
 #include "editors/transmit_pdos.h"
+#include "support/pgn_sample.h"
 #include "support/temp_dir.h"
 #include "support/widget_run.h"
 
@@ -27,16 +28,6 @@ namespace pgn = tessary::pgn;
 
 namespace {
 
-const char* kDatabase = R"(<PGNs>
-  <PGN number="129025" name="Position, Rapid Update" kind="single" length="8">
-    <Field name="Latitude" offset="0" bits="32" type="number" resolution="1e-7" unit="deg" signed="Y"/>
-    <Field name="Longitude" offset="32" bits="32" type="number" resolution="1e-7" unit="deg" signed="Y"/>
-  </PGN>
-  <PGN number="129029" name="GNSS Position Data" kind="fast" length="43">
-    <Field name="SID" offset="0" bits="8" type="number"/>
-  </PGN>
-</PGNs>)";
-
 std::string settings(int device_type) {
   return "<GeneralParameter><Device_Type>" + std::to_string(device_type) + "</Device_Type></GeneralParameter>";
 }
@@ -47,7 +38,7 @@ struct PgnRun {
   PgnRun(int device_type, bool with_database) : run(dir.path()) {
     write_file(run.par_gen(), settings(device_type));
     const std::filesystem::path database_file = dir.path() / "pgns.xml";
-    if (with_database) write_file(database_file, kDatabase);
+    if (with_database) write_file(database_file, tessary::testing::kSmallPgnDatabase);
     run.state.pgn_database = pgn::LazyDatabase(database_file);
   }
   const ConfigurationFiles& files() const { return run.state.workspace.files(); }
