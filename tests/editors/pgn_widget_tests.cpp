@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 #include <QtTest>
 #include <filesystem>
 #include <string>
@@ -61,6 +62,13 @@ struct Window {
   }
   void go(int row, int column) const { grid->setCurrentIndex(grid->model()->index(row - 1, column)); }
   QString info() const { return find_child<QLabel>(dialog, "L_PGN_Info")->text(); }
+  // The tool tip of a cell, as hovering it shows.
+  QString hint(int row, int column) const {
+    const QPoint centre = grid->visualRect(grid->model()->index(row - 1, column)).center();
+    QHelpEvent help(QEvent::ToolTip, centre, grid->viewport()->mapToGlobal(centre));
+    QApplication::sendEvent(grid->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  }
 
   QDialog* dialog;
   TableGrid* grid;
@@ -126,6 +134,10 @@ class PgnWidgetTests : public QObject {
     QCOMPARE(window.info(), QString::fromUtf8("129025 Position, Rapid Update \xC2\xB7 single frame \xC2\xB7 8 bytes"));
     window.go(2, E::kPgn);
     QVERIFY(window.info().startsWith("129029 GNSS Position Data"));
+    // The PGN cell's hint names the PGN of its own row (a shown tip fades
+    // slowly, so the row without a name goes first).
+    QCOMPARE(window.hint(3, E::kPgn), QString());
+    QVERIFY(window.hint(1, E::kPgn).startsWith("129025 Position, Rapid Update"));
     window.go(3, E::kPgn);
     QCOMPARE(window.info(), QString());  // not in the database
     window.set(3, E::kPgn, "129025");
