@@ -36,7 +36,4 @@ std::string pgn_name_line(const pgn::Database& database, std::optional<std::uint
 // marked, and a range reaching past the PGN's length told at the end.
 std::string pdo_field_line(const pgn::Database& database, const TextTable& texts, const PgnBytes& bytes);
 
-// The Mnemonic a chosen PGN suggests: its name.
-inline std::string mnemonic_of(const pgn::Pgn& chosen) { return chosen.name; }
-
 }  // namespace tessary
