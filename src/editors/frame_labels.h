@@ -25,6 +25,11 @@ struct OfferedFrame {
   std::int32_t number = 0;  // 1-based row of the frame file, disabled rows counted
   std::string label;
   std::int32_t byte_count = 8;
+  // The frame's 17-bit PGN (nothing when the row's PGN is not a number) and the
+  // byte of its data the frame's first byte is, counted from 1: a multi-frame
+  // receive row keeps its bytes from its start byte on.
+  std::optional<std::uint32_t> pgn;
+  std::int32_t first_pgn_byte = 1;
 };
 
 // The PGN piece of a frame label. With a device type other than 0 the 17-bit
@@ -49,6 +54,9 @@ std::vector<OfferedFrame> offer_enabled_frames(const TableRows& frame_rows, int 
     frame.number = static_cast<std::int32_t>(i + 1);
     frame.label = std::to_string(frame.number) + ";" + frame_pgn_label(row, hard_type) +
                   "SA:" + row.value_or("ID_DEV", "0") + ";";
+    if (const std::optional<std::int32_t> pgn = parse_integer(frame_row_pgn(row, true).pgn); pgn && *pgn >= 0) {
+      frame.pgn = static_cast<std::uint32_t>(*pgn);
+    }
     complete(row, frame);
     frames.push_back(std::move(frame));
   }
@@ -66,6 +74,7 @@ inline std::vector<OfferedFrame> offered_receive_frames(const TableRows& frame_r
         bytes_text = *kept;
         frame.byte_count = *count;
       }
+      frame.first_pgn_byte = integer_or(row.value_or("StartByte", "1"), 1);
     }
     frame.label += "NB:" + bytes_text + ";";
   });

@@ -9,6 +9,7 @@
 #include "model/frame_row.h"
 #include "model/integer_text.h"
 #include "model/par_gen.h"
+#include "model/pgn_database.h"
 #include "model/pgn_notation.h"
 #include "model/table_file.h"
 #include "model/text_util.h"
@@ -63,6 +64,39 @@ class FrameEditor : public TableEditor {
     return open_files(files.par_gen, table_file(files));
   }
 
+  int pgn_column() const { return pgn_column_; }
+  // The cells that hold the PGN in the current layout.
+  bool is_pgn_cell(int column) const {
+    return column == pgn_column_ || (hard_type_ == 0 && column == data_page_column_);
+  }
+  // The row's 17-bit PGN in either layout; nothing when the cells hold no PGN.
+  std::optional<std::uint32_t> pgn_number(int row) const {
+    const std::string& pgn = table().cell(row, pgn_column_);
+    if (trim(pgn).empty()) return std::nullopt;
+    const std::optional<std::int32_t> value = parse_integer(
+        hard_type_ == 0 ? frame_new_pgn(table().cell(row, data_page_column_), pgn) : std::string(trim(pgn)));
+    if (!value || *value < 0 || *value > 0x1FFFF) return std::nullopt;
+    return static_cast<std::uint32_t>(*value);
+  }
+  // A PGN chosen from the database: the PGN cells in the layout's form (in
+  // hexadecimal unless the cell was written otherwise), the transport and byte
+  // count where the row has none yet, and the Mnemonic (the last column) when
+  // it is empty.
+  void choose_pgn(int row, const pgn::Pgn& chosen) {
+    const std::string& old_pgn = table().cell(row, pgn_column_);
+    const Notation notation = trim(old_pgn).empty() ? Notation::Hex0x : notation_of(trim(old_pgn));
+    const auto number = static_cast<std::int32_t>(chosen.number);
+    if (hard_type_ == 0) {
+      table().set_cell(row, data_page_column_, (number & kDataPageBit) != 0 ? "1" : "0");
+      table().set_cell(row, pgn_column_, format_in_notation(number & 0xFFFF, notation, kPgn16Digits));
+    } else {
+      table().set_cell(row, pgn_column_, format_in_notation(number, notation, kPgn17Digits));
+    }
+    fill_transport(row, chosen);
+    const int mnemonic = table().columns() - 1;
+    if (trim(table().cell(row, mnemonic)).empty()) table().set_cell(row, mnemonic, chosen.name);
+  }
+
  protected:
   FrameEditor(TableModel table, Texts texts, std::vector<std::string>& row_clipboard, const TextTable& text_table,
               int data_page_column, int pgn_column)
@@ -71,6 +105,10 @@ class FrameEditor : public TableEditor {
         pgn_column_(pgn_column) {
     this->table().reset();  // a new table: Enable ticked on every row
   }
+
+  // The transport and byte count of a chosen PGN, written only where the row
+  // has none and only as the editor's rules accept them.
+  virtual void fill_transport(int /*row*/, const pgn::Pgn& /*chosen*/) {}
 
   // What the editor takes of the settings at an opening besides the device type.
   virtual void take_settings(const std::optional<GeneralParameters>& /*settings*/) {}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editors/frame_labels.h"
+#include "editors/pgn_hints.h"
 #include "editors/table_model.h"
 #include "i18n/text_table.h"
 #include "model/file_io.h"
@@ -92,6 +93,10 @@ class PdoEditor : public TableEditor {
   TableLoad frames_load() const { return frames_load_; }
   // The position of the offered frame with that number, or -1.
   int find_frame(std::int32_t number) const { return find_offered_frame(frames_, number); }
+
+  // The PGN bytes a row copies, for the field hints; nothing when the row names
+  // no offered frame with a known PGN or its start or size is not a number.
+  virtual std::optional<PgnBytes> pgn_bytes(int row) const = 0;
 
   // The rows whose stored frame is no longer offered and that therefore opened
   // with an empty frame cell, and the message that tells the user so: that the

@@ -1,5 +1,7 @@
 #include "editors/receive_frames.h"
 
+#include <algorithm>
+
 #include "i18n/text_table.h"
 #include "model/integer_text.h"
 #include "model/par_gen.h"
@@ -127,6 +129,28 @@ std::string ReceiveFramesEditor::file_text() const {
     out.add("TimeOut", t.cell(row, kTimeOut));
     out.add("Mnemonic", t.cell(row, kMnemonic));
   });
+}
+
+void ReceiveFramesEditor::fill_transport(int row, const pgn::Pgn& chosen) {
+  TableModel& t = table();
+  if (is_checked(t.cell(row, kTransportProtocol)) || is_checked(t.cell(row, kFastPacket)) ||
+      !trim(t.cell(row, kStartByte)).empty() || !trim(t.cell(row, kNumBytes)).empty()) {
+    return;
+  }
+  // Start byte plus count stays within the transport's limit.
+  int limit = 0;
+  if (chosen.transport == pgn::Transport::FastPacket) {
+    t.set_cell(row, kFastPacket, "Y");
+    limit = 223;
+  } else if (chosen.transport == pgn::Transport::IsoTransport) {
+    t.set_cell(row, kTransportProtocol, "Y");
+    limit = 1785;
+  } else {
+    return;
+  }
+  t.set_cell(row, kStartByte, "1");
+  if (chosen.length && *chosen.length >= 1)
+    t.set_cell(row, kNumBytes, std::to_string(std::min(*chosen.length, limit - 1)));
 }
 
 }  // namespace tessary

@@ -60,6 +60,10 @@ class ReceiveFramesEditor : public FrameEditor {
   // The global data timeout (nothing: no ParGen.xml, none).
   void take_settings(const std::optional<GeneralParameters>& settings) override;
   void load_row(int row, const TableRow& file_row) override;
+  // A row with neither transport ticked and no start byte or count: a Fast
+  // Packet or ISO transport PGN ticks its transport and keeps its bytes from
+  // byte 1, as many as its fixed length within the limits.
+  void fill_transport(int row, const pgn::Pgn& chosen) override;
 
  private:
   // The global data timeout in ms, for rows saved before rows had their own. Wide:

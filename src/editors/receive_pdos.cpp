@@ -129,4 +129,16 @@ std::string ReceivePdosEditor::file_text() const {
   });
 }
 
+std::optional<PgnBytes> ReceivePdosEditor::pgn_bytes(int row) const {
+  const std::string_view frame_text = trim(table().cell(row, kFrame));
+  const auto offered = std::find_if(frames_.begin(), frames_.end(),
+                                    [&](const OfferedFrame& frame) { return frame.label == frame_text; });
+  if (offered == frames_.end() || !offered->pgn) return std::nullopt;
+  // StartByte counts the frame's bytes from 0.
+  const std::optional<std::int32_t> start = parse_integer(strip_blanks(table().cell(row, kStartByte)));
+  const std::optional<std::int32_t> size = parse_integer(strip_blanks(table().cell(row, kDimension)));
+  if (!start || !size || *start < 0 || *size < 1) return std::nullopt;
+  return PgnBytes{*offered->pgn, *start + 1, *size};
+}
+
 }  // namespace tessary

@@ -1,10 +1,15 @@
 #include "editors/table_editor_dialog.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 
 #include "editors/communication_settings.h"
+#include "editors/pgn_hints.h"
+#include "editors/pgn_picker_dialog.h"
 #include "i18n/qt_text.h"
 #include "i18n/text_table.h"
 #include "model/messages.h"
@@ -15,6 +20,8 @@ namespace tessary {
 namespace {
 constexpr const char* kButtons[6] = {"Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow"};
 constexpr int kHeight = 337;
+// The PGN line sits below the buttons, in a strip the window adds.
+constexpr int kInfoStrip = 22;
 constexpr int kTextTableUnreadable = 1471;
 
 // Watches a dialog for Escape (also when a child passes it on) and for its close.
@@ -52,19 +59,22 @@ TableEditorDialog::TableEditorDialog(const Description& description, const Table
                                      Messages& messages, QWidget* parent)
     : QDialog(parent), context_(context), messages_(messages), grid_name_(description.grid_name) {
   setObjectName(description.object_name);
-  setFixedSize(description.width, kHeight);
+  setFixedSize(description.width, kHeight + kInfoStrip);
   apply_window_style(this);
   add_title_panel(this, description.width);
 }
 
-void TableEditorDialog::attach(TableEditor& editor) {
+void TableEditorDialog::attach(TableEditor& editor, FrameEditor* frame_editor, PdoEditor* pdo_editor) {
   editor_ = &editor;
+  frame_editor_ = frame_editor;
+  pdo_editor_ = pdo_editor;
   grid_ = new TableGrid(editor.table(), this);
   grid_->setObjectName(grid_name_);
   grid_->setGeometry(8, 72, width() - 16, kHeight - 72 - 44);
   connect(&grid_->grid_model(), &TableGridModel::cellEdited, this, [this](int row, int column) {
     cell_edited(row, column);
     grid_->grid_model().refresh();
+    update_pgn_info();
   });
   // The hints follow the displayed columns, which depend on the device type.
   grid_->grid_model().set_header_hint(
@@ -93,6 +103,21 @@ void TableEditorDialog::attach(TableEditor& editor) {
   connect(buttons[4], &QPushButton::clicked, this, [this] { editor_->copy_row(grid_->current_row()); });
   connect(buttons[5], &QPushButton::clicked, this,
           [this] { row_command([this](int row) { return editor_->paste_row(row, messages_); }); });
+
+  pgn_info_ = new QLabel(this);
+  pgn_info_->setObjectName("L_PGN_Info");
+  pgn_info_->setTextFormat(Qt::PlainText);  // names from the database file
+  pgn_info_->setGeometry(8, kHeight - 2, width() - 16, kInfoStrip - 4);
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { update_pgn_info(); });
+  if (frame_editor_ != nullptr) {
+    pgn_picker_ = new QPushButton(this);
+    pgn_picker_->setObjectName("Btn_PGN_Picker");
+    pgn_picker_->setAutoDefault(false);
+    pgn_picker_->setGeometry(8 + 4 * 122, kHeight - 36, 114, 28);
+    connect(pgn_picker_, &QPushButton::clicked, this, &TableEditorDialog::pick_pgn);
+    grid_->installEventFilter(this);
+    grid_->viewport()->installEventFilter(this);
+  }
   Set_Lang();
 }
 
@@ -105,6 +130,10 @@ void TableEditorDialog::Set_Lang() {
     auto* button = findChild<QPushButton*>(kButtons[i]);
     button->setText(qs(context_.texts[texts.first_button_caption + i]));
     button->setToolTip(plain_tool_tip(qs(context_.texts[texts.first_button_hint + i])));
+  }
+  if (pgn_picker_ != nullptr) {
+    pgn_picker_->setText(qs(context_.texts[kTextPgnPickerButton]));
+    pgn_picker_->setToolTip(plain_tool_tip(qs(context_.texts[kTextPgnPickerButtonHint])));
   }
   QStringList headers;
   for (const int text : texts.headers) headers << qs(context_.texts[text]);
@@ -150,8 +179,13 @@ void TableEditorDialog::FormShow() {
   editor_->mark_opened();
   // Once the event loop has drawn the dialog, so that the notice shows over it
   // rather than beside the main window.
+  hints_ready_ = false;
+  update_pgn_info();
   QTimer::singleShot(0, this, [this] {
-    if (isVisible()) opened();
+    if (!isVisible()) return;
+    hints_ready_ = true;
+    update_pgn_info();
+    opened();
   });
 }
 
@@ -176,6 +210,72 @@ void TableEditorDialog::Btn_OKClick() {
 
 void TableEditorDialog::row_command(const std::function<bool(int row)>& command) {
   if (command(grid_->current_row())) grid_->grid_model().refresh();
+  update_pgn_info();
+}
+
+const pgn::Database* TableEditorDialog::pgn_database() {
+  const pgn::Database* database = context_.pgn_database.get();
+  if (database == nullptr) {
+    if (context_.pgn_database.take_notice()) {
+      messages_.warning(with_values(context_.texts[kTextPgnDatabaseProblem], {context_.pgn_database.problem()}));
+    }
+    if (pgn_picker_ != nullptr) pgn_picker_->setEnabled(false);
+  }
+  return database;
+}
+
+std::string TableEditorDialog::pgn_hint(int row) {
+  if (row < 1 || row > editor_->table().rows()) return {};
+  const pgn::Database* database = pgn_database();
+  if (database == nullptr) return {};
+  if (frame_editor_ != nullptr) return pgn_name_line(*database, frame_editor_->pgn_number(row));
+  if (pdo_editor_ != nullptr) {
+    if (const std::optional<PgnBytes> bytes = pdo_editor_->pgn_bytes(row)) {
+      return pdo_field_line(*database, context_.texts, *bytes);
+    }
+  }
+  return {};
+}
+
+void TableEditorDialog::update_pgn_info() {
+  if (pgn_info_ == nullptr) return;
+  pgn_info_->setText(hints_ready_ ? qs(pgn_hint(grid_->current_row())) : QString());
+}
+
+void TableEditorDialog::pick_pgn() {
+  const int row = grid_->current_row();
+  const pgn::Database* database = pgn_database();
+  if (database == nullptr || frame_editor_ == nullptr || row < 1 || row > editor_->table().rows()) return;
+  FPGNPicker picker(*database, context_.texts, findChild<QPushButton*>("Btn_OK")->text(),
+                    findChild<QPushButton*>("Btn_Cancel")->text(), this);
+  if (picker.exec() != QDialog::Accepted || picker.chosen() == nullptr) return;
+  frame_editor_->choose_pgn(row, *picker.chosen());
+  grid_->grid_model().refresh();
+  update_pgn_info();
+}
+
+bool TableEditorDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (frame_editor_ != nullptr && watched == grid_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4 &&
+      frame_editor_->is_pgn_cell(grid_->currentIndex().column())) {
+    pick_pgn();
+    return true;
+  }
+  // The PGN cell's hint names the PGN.
+  if (frame_editor_ != nullptr && watched == grid_->viewport() && event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = grid_->indexAt(help->pos());
+    if (index.isValid() && frame_editor_->is_pgn_cell(index.column())) {
+      const QString name = hints_ready_ ? qs(pgn_hint(index.row() + 1)) : QString();
+      if (name.isEmpty()) {
+        QToolTip::hideText();
+      } else {
+        QToolTip::showText(help->globalPos(), plain_tool_tip(name), grid_->viewport());
+      }
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace tessary

@@ -5,14 +5,18 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "editors/frame_pgn.h"
+#include "editors/pdo_editor.h"
 #include "editors/table_grid.h"
 #include "editors/table_model.h"
 #include "model/file_io.h"
 #include "model/pgn_database.h"
 #include "workspace/settings.h"
 
+class QLabel;
 class QPushButton;
 
 namespace tessary {
@@ -62,6 +66,11 @@ class TableEditorDialog : public QDialog {
   void Set_Lang();
   TableGrid* grid() const { return grid_; }
 
+  // The PGN picker of the frame editors (the button beside the row buttons,
+  // F4 on a PGN cell): the chosen PGN fills the current row. Does nothing
+  // without a database or in the PDO windows.
+  void pick_pgn();
+
  protected:
   // The user changed a cell.
   virtual void cell_edited(int /*row*/, int /*column*/) {}
@@ -69,8 +78,11 @@ class TableEditorDialog : public QDialog {
   virtual void opened() {}
 
   // Builds the grid over the editor's table and the buttons and sets the texts;
-  // called once the editor exists.
-  void attach(TableEditor& editor);
+  // called once the editor exists. A frame editor gets the PGN names and the
+  // picker, a PDO editor the fields its bytes carry.
+  void attach(TableEditor& editor, FrameEditor* frame_editor, PdoEditor* pdo_editor);
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   void showEvent(QShowEvent* event) override;
 
@@ -86,10 +98,24 @@ class TableEditorDialog : public QDialog {
   // Runs a row command on the current row; the grid shows what it changed.
   void row_command(const std::function<bool(int row)>& command);
   std::filesystem::path table_file() const;
+  // The database, or nothing when it is missing or damaged; the first window
+  // that asks for a missing one tells the user once.
+  const pgn::Database* pgn_database();
+  // The line under the grid for the current row: its PGN's name in a frame
+  // editor, the fields its bytes carry in a PDO editor.
+  std::string pgn_hint(int row);
+  void update_pgn_info();
 
   const char* grid_name_;
   TableEditor* editor_ = nullptr;
+  FrameEditor* frame_editor_ = nullptr;
+  PdoEditor* pdo_editor_ = nullptr;
   TableGrid* grid_ = nullptr;
+  QLabel* pgn_info_ = nullptr;
+  QPushButton* pgn_picker_ = nullptr;
+  // The hints wait until the opened table shows, so that a notice about the
+  // database shows over the window.
+  bool hints_ready_ = false;
 };
 
 // A table editor's window with the editor it owns.
@@ -99,7 +125,11 @@ class TableEditorDialogOf : public TableEditorDialog {
   TableEditorDialogOf(const Description& description, const TableWindowContext& context, Messages& messages,
                       QWidget* parent)
       : TableEditorDialog(description, context, messages, parent), editor_(context.row_buffer, context.texts) {
-    attach(editor_);
+    FrameEditor* frame_editor = nullptr;
+    PdoEditor* pdo_editor = nullptr;
+    if constexpr (std::is_base_of_v<FrameEditor, Editor>) frame_editor = &editor_;
+    if constexpr (std::is_base_of_v<PdoEditor, Editor>) pdo_editor = &editor_;
+    attach(editor_, frame_editor, pdo_editor);
   }
 
   Editor& editor() { return editor_; }

@@ -178,4 +178,28 @@ WriteResult TransmitFramesEditor::save(const std::filesystem::path& table_file, 
   return TableEditor::save(table_file, file_system);
 }
 
+void TransmitFramesEditor::fill_transport(int row, const pgn::Pgn& chosen) {
+  TableModel& t = table();
+  if (hard_type_ != 0 && trim(t.cell(row, kProtocol)).empty() && trim(t.cell(row, kNumBytes)).empty()) {
+    const int length = chosen.length.value_or(0);
+    switch (chosen.transport) {
+      case pgn::Transport::SingleFrame:
+        t.set_cell(row, kProtocol, kProtocolNone);
+        t.set_cell(row, kNumBytes, kSingleFrameBytes);
+        break;
+      case pgn::Transport::FastPacket:
+        t.set_cell(row, kProtocol, kProtocolFastPacket);
+        if (length >= 1 && length <= 233) t.set_cell(row, kNumBytes, std::to_string(length));
+        break;
+      case pgn::Transport::IsoTransport:
+        t.set_cell(row, kProtocol, kProtocolTransport);
+        if (length >= 1 && length <= 1485) t.set_cell(row, kNumBytes, std::to_string(length));
+        break;
+      case pgn::Transport::Mixed:
+        break;
+    }
+  }
+  cell_edited(row, kPgn);
+}
+
 }  // namespace tessary

@@ -90,6 +90,10 @@ class TransmitFramesEditor : public FrameEditor {
   // Also after an opening: the loaded start bytes are recomputed.
   void table_changed() override { calc_start_bytes(); }
   void load_row(int row, const TableRow& file_row) override;
+  // On the Ethernet layout: "None" and 8 bytes for a single frame, "Fast
+  // Packet" or "Transport Protocol" with the PGN's length when it is fixed and
+  // within the buffers; the serial layout's hidden defaults otherwise.
+  void fill_transport(int row, const pgn::Pgn& chosen) override;
 
  private:
   // The start byte of every enabled row up to the end of the table; nothing for

@@ -109,4 +109,15 @@ std::string TransmitPdosEditor::file_text() const {
   });
 }
 
+std::optional<PgnBytes> TransmitPdosEditor::pgn_bytes(int row) const {
+  const int position = find_frame(label_frame_number(table().cell(row, kFrame), -1));
+  if (position < 0) return std::nullopt;
+  const OfferedFrame& frame = frames_[static_cast<std::size_t>(position)];
+  // Start counts the frame's kept bytes from 1.
+  const std::optional<std::int32_t> start = parse_integer(strip_blanks(table().cell(row, kStart)));
+  const std::optional<std::int32_t> size = parse_integer(strip_blanks(table().cell(row, kDimension)));
+  if (!frame.pgn || !start || !size || *start < 1 || *size < 1) return std::nullopt;
+  return PgnBytes{*frame.pgn, frame.first_pgn_byte + *start - 1, *size};
+}
+
 }  // namespace tessary

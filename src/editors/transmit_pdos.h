@@ -57,6 +57,8 @@ class TransmitPdosEditor : public PdoEditor {
   // The file as OK writes it.
   std::string file_text() const override;
 
+  std::optional<PgnBytes> pgn_bytes(int row) const override;
+
  protected:
   void load_row(int row, const TableRow& file_row) override;
 };

@@ -619,6 +619,17 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {1336, "Device Not Found!"},
     {1337, "Error!!! Check the Ip Address"},
 
+    // PGN names and hints of the table windows, 1340 to 1348
+    {1340, "PGN..."},
+    {1341, "Choose the row's PGN from the NMEA 2000 database (also F4 on a PGN cell)"},
+    {1342, "NMEA 2000 PGNs"},
+    {1343, "Type a PGN number or words of its name:"},
+    {1344, "The NMEA 2000 PGN database cannot be used, so PGN names and field hints are off: %1"},
+    {1345, "(split: only part of the field)"},
+    {1346, "past the end of the PGN (%1 bytes)"},
+    {1347, "PGN %1 is not in the database"},
+    {1348, "no field of the PGN"},
+
     // Row copy and paste, shared by the table editors, 1400 to 1402
     {1400, "Row Already used. Do you want to overwrite the values?"},
     {1401, "Error in the Copy values!!! Copy a valid row before Paste it"},
@@ -713,7 +724,7 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {1496, " (%1 cannot be read)"},
 };
 
-constexpr std::size_t kEnglishTextCount = 618;
+constexpr std::size_t kEnglishTextCount = 627;
 static_assert(std::size(kEnglishEntries) == kEnglishTextCount);
 
 constexpr bool indices_ascending_and_in_range() {

@@ -163,7 +163,7 @@ TEST(ItalianLanguageFileBytesTest, EachTextIndexOnceAndNeverAFiller) {
     EXPECT_TRUE(seen.insert(index).second) << "index " << index << " repeated";
     EXPECT_FALSE(is_filler(index)) << "filler " << index << " in the file";
   }
-  EXPECT_EQ(seen.size(), 618u);
+  EXPECT_EQ(seen.size(), 627u);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ void expect_english_except(const TextTable& table, int changed_index, std::strin
 // ---------------------------------------------------------------------------
 // Built-in English table
 
-TEST(EnglishTextsTest, HoldsExactly618TextsAndFillers) {
+TEST(EnglishTextsTest, HoldsExactly627TextsAndFillers) {
   const auto& english = english_texts();
   ASSERT_EQ(english.size(), 1500u);
   int texts = 0;
@@ -40,12 +40,13 @@ TEST(EnglishTextsTest, HoldsExactly618TextsAndFillers) {
     ASSERT_FALSE(text.empty());
     if (text != kFiller) ++texts;
   }
-  EXPECT_EQ(texts, 618);
+  EXPECT_EQ(texts, 627);
 }
 
 // Inside each block of one hundred the texts take the first indices without a
 // gap and the rest of the block is fillers; a text typed at a wrong index shows
-// up here. The last block is split: the texts this program added start at 1450.
+// up here. The blocks of 1300 and 1400 are split: the texts this program added
+// start at 1340 and 1450.
 TEST(EnglishTextsTest, EachBlockIsTextsThenFillers) {
   struct Block {
     int first;
@@ -53,8 +54,9 @@ TEST(EnglishTextsTest, EachBlockIsTextsThenFillers) {
     int size = 100;
   };
   const Block blocks[] = {
-      {0, 43},   {100, 11}, {200, 8},   {300, 22},  {400, 85},  {500, 49},  {600, 51},     {700, 41},
-      {800, 43}, {900, 43}, {1000, 37}, {1100, 42}, {1200, 55}, {1300, 38}, {1400, 3, 50}, {1450, 47, 50},
+      {0, 43},    {100, 11},      {200, 8},      {300, 22},     {400, 85},      {500, 49},
+      {600, 51},  {700, 41},      {800, 43},     {900, 43},     {1000, 37},     {1100, 42},
+      {1200, 55}, {1300, 38, 40}, {1340, 9, 60}, {1400, 3, 50}, {1450, 47, 50},
   };
   const auto& english = english_texts();
   for (const Block& block : blocks) {

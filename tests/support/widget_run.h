@@ -30,7 +30,12 @@ T* find_child(const QObject* parent, const char* name) {
 
 // One program run over a workspace folder.
 struct Run {
-  explicit Run(const std::filesystem::path& dir) : state(dir), window(state, messages) { window.show(); }
+  explicit Run(const std::filesystem::path& dir) : state(dir), window(state, messages) {
+    // The database that ships with the program, as the program finds it.
+    state.pgn_database =
+        pgn::LazyDatabase(std::filesystem::path(TESSARY_TEST_DATA_DIR) / ".." / "resources" / "PGN" / "pgns.xml");
+    window.show();
+  }
   ~Run() { window.close(); }
 
   template <typename T>

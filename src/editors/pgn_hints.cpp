@@ -1,0 +1,37 @@
+#include "editors/pgn_hints.h"
+
+#include <vector>
+
+namespace tessary {
+
+namespace {
+constexpr const char* kSeparator = " \xC2\xB7 ";  // " · "
+}
+
+std::string pgn_name_line(const pgn::Database& database, std::optional<std::uint32_t> number) {
+  if (!number) return {};
+  const std::vector<const pgn::Pgn*> entries = database.find(*number);
+  return entries.empty() ? std::string() : pgn::summary_line(*entries.front());
+}
+
+std::string pdo_field_line(const pgn::Database& database, const TextTable& texts, const PgnBytes& bytes) {
+  const std::vector<const pgn::Pgn*> entries = database.find(bytes.pgn);
+  if (entries.empty()) return with_values(texts[kTextPgnUnknown], {std::to_string(bytes.pgn)});
+  const pgn::Pgn& pgn = *entries.front();
+  const pgn::Coverage covered = pgn::coverage(pgn, bytes.first_byte, bytes.count);
+  std::string line;
+  auto add = [&line](const std::string& piece) {
+    if (!line.empty()) line += kSeparator;
+    line += piece;
+  };
+  for (const pgn::FieldUse& use : covered.fields) {
+    std::string piece = use.field->position_text() + " " + use.field->name + " (" + use.field->description() + ")";
+    if (use.split) piece += " " + texts[kTextPgnFieldSplit];
+    add(piece);
+  }
+  if (covered.past_end) add(with_values(texts[kTextPgnPastEnd], {pgn.length ? std::to_string(*pgn.length) : "?"}));
+  if (line.empty()) line = texts[kTextPgnNoFields];
+  return line;
+}
+
+}  // namespace tessary

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "i18n/text_table.h"
+#include "model/pgn_database.h"
+
+namespace tessary {
+
+// The texts of the PGN hints of the table windows.
+inline constexpr int kTextPgnPickerButton = 1340;
+inline constexpr int kTextPgnPickerButtonHint = 1341;
+inline constexpr int kTextPgnPickerCaption = 1342;
+inline constexpr int kTextPgnPickerFilter = 1343;
+inline constexpr int kTextPgnDatabaseProblem = 1344;  // %1: why the database cannot be read
+inline constexpr int kTextPgnFieldSplit = 1345;
+inline constexpr int kTextPgnPastEnd = 1346;  // %1: the PGN's length in bytes
+inline constexpr int kTextPgnUnknown = 1347;  // %1: the PGN number
+inline constexpr int kTextPgnNoFields = 1348;
+
+// The bytes of a PGN's data a PDO row covers, counted from 1.
+struct PgnBytes {
+  std::uint32_t pgn = 0;
+  int first_byte = 1;
+  int count = 0;
+};
+
+// The line naming a frame row's PGN ("129025 Position, Rapid Update · single
+// frame · 8 bytes"); empty when the number is none or unknown to the database.
+std::string pgn_name_line(const pgn::Database& database, std::optional<std::uint32_t> number);
+
+// The fields a PDO's bytes carry: "bytes 1-4 Latitude (int32, 1e-7 deg) ·
+// bytes 5-8 Longitude (int32, 1e-7 deg)", a field the range holds only part of
+// marked, and a range reaching past the PGN's length told at the end.
+std::string pdo_field_line(const pgn::Database& database, const TextTable& texts, const PgnBytes& bytes);
+
+}  // namespace tessary

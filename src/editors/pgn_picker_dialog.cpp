@@ -1,0 +1,67 @@
+#include "editors/pgn_picker_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "editors/pgn_hints.h"
+#include "i18n/qt_text.h"
+#include "i18n/text_table.h"
+
+namespace tessary {
+
+std::string picker_line(const pgn::Pgn& pgn) {
+  const std::string dot = " \xC2\xB7 ";
+  std::string line = std::to_string(pgn.number) + dot + pgn.name + dot + pgn::transport_text(pgn.transport) + dot;
+  if (pgn.length) return line + std::to_string(*pgn.length) + (*pgn.length == 1 ? " byte" : " bytes");
+  return line + "variable length";
+}
+
+FPGNPicker::FPGNPicker(const pgn::Database& database, const TextTable& texts, const QString& ok, const QString& cancel,
+                       QWidget* parent)
+    : QDialog(parent), database_(database) {
+  setObjectName("FPGNPicker");
+  setWindowTitle(qs(texts[kTextPgnPickerCaption]));
+  resize(620, 420);
+  auto* layout = new QVBoxLayout(this);
+  auto* filter_label = new QLabel(qs(texts[kTextPgnPickerFilter]), this);
+  filter_label->setTextFormat(Qt::PlainText);
+  layout->addWidget(filter_label);
+  filter_ = new QLineEdit(this);
+  filter_->setObjectName("E_PGN_Filter");
+  layout->addWidget(filter_);
+  list_ = new QListWidget(this);
+  list_->setObjectName("LB_PGNs");
+  layout->addWidget(list_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setText(ok);
+  buttons->button(QDialogButtonBox::Cancel)->setText(cancel);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+    if (chosen() != nullptr) accept();
+  });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+  connect(filter_, &QLineEdit::textChanged, this, &FPGNPicker::fill);
+  fill({});
+  filter_->setFocus();
+}
+
+void FPGNPicker::fill(const QString& query) {
+  list_->clear();
+  for (const pgn::Pgn* pgn : database_.search(query.toStdString())) {
+    auto* item = new QListWidgetItem(qs(picker_line(*pgn)), list_);
+    item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(pgn)));
+  }
+  if (list_->count() > 0) list_->setCurrentRow(0);
+}
+
+const pgn::Pgn* FPGNPicker::chosen() const {
+  const QListWidgetItem* item = list_->currentItem();
+  return item ? reinterpret_cast<const pgn::Pgn*>(item->data(Qt::UserRole).value<quintptr>()) : nullptr;
+}
+
+}  // namespace tessary
