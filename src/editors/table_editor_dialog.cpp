@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 
 #include "editors/communication_settings.h"
 #include "editors/pgn_hints.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr const char* kButtons[6] = {"Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow"};
 constexpr int kHeight = 337;
 // The PGN line sits below the buttons, in a strip the window adds.
-constexpr int kInfoStrip = 22;
 constexpr int kTextTableUnreadable = 1471;
 
 // Watches a dialog for Escape (also when a child passes it on) and for its close.
@@ -59,7 +59,7 @@ TableEditorDialog::TableEditorDialog(const Description& description, const Table
                                      Messages& messages, QWidget* parent)
     : QDialog(parent), context_(context), messages_(messages), grid_name_(description.grid_name) {
   setObjectName(description.object_name);
-  setFixedSize(description.width, kHeight + kInfoStrip);
+  setFixedSize(description.width, kHeight);
   apply_window_style(this);
   add_title_panel(this, description.width);
 }
@@ -107,7 +107,8 @@ void TableEditorDialog::attach(TableEditor& editor, FrameEditor* frame_editor, P
   pgn_info_ = new QLabel(this);
   pgn_info_->setObjectName("L_PGN_Info");
   pgn_info_->setTextFormat(Qt::PlainText);  // names from the database file
-  pgn_info_->setGeometry(8, kHeight - 2, width() - 16, kInfoStrip - 4);
+  pgn_info_->setWordWrap(true);
+  pgn_info_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { update_pgn_info(); });
   if (frame_editor_ != nullptr) {
     pgn_picker_ = new QPushButton(this);
@@ -138,6 +139,15 @@ void TableEditorDialog::Set_Lang() {
   QStringList headers;
   for (const int text : texts.headers) headers << qs(context_.texts[text]);
   grid_->grid_model().set_headers(headers);
+  place_pgn_info();
+}
+
+void TableEditorDialog::place_pgn_info() {
+  // In the title panel, right of the description, so the window keeps its
+  // size and every control its place; up to three lines.
+  const auto* description = findChild<QLabel*>("L_SW_Desc");
+  const int left = std::max(width() / 2, description->x() + description->sizeHint().width() + 24);
+  pgn_info_->setGeometry(left, 6, width() - left - 16, 58);
 }
 
 void TableEditorDialog::apply_layout() {

@@ -8,6 +8,8 @@
 #include <QtTest>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "editors/receive_frames.h"
 #include "editors/table_grid.h"
@@ -121,6 +123,26 @@ class PgnWidgetTests : public QObject {
     QCOMPARE(window.cell(2, E::kMnemonic), QStringLiteral("Position, Rapid Update"));
     QVERIFY(window.info().startsWith("129025 Position, Rapid Update"));
     QVERIFY(run.run.messages.shown.empty());
+  }
+
+  // The PGN line sits in the title panel: the windows keep their sizes and
+  // every control its place.
+  void infoLineKeepsTheWindowsLayout() {
+    PgnRun run(1, true);
+    const std::vector<std::tuple<const char*, const char*, QSize>> windows = {
+        {"FReceiveNMEA2000", "ACG_Receive", QSize(1000, 337)},
+        {"FTransmitNMEA2000", "ACG_Transmit", QSize(1000, 337)},
+        {"FDefine_TPDO", "sga", QSize(880, 337)},
+        {"FDefine_RPDO", "sga", QSize(880, 337)},
+    };
+    for (const auto& [name, grid_name, size] : windows) {
+      Window window(run.run, name, grid_name);
+      QCOMPARE(window.dialog->size(), size);
+      const QRect info = find_child<QLabel>(window.dialog, "L_PGN_Info")->geometry();
+      QVERIFY(info.bottom() < 69);
+      QVERIFY(!info.intersects(find_child<QLabel>(window.dialog, "L_SW_Desc")->geometry()));
+      QCOMPARE(window.grid->geometry().top(), 72);
+    }
   }
 
   void nameLineFollowsTheCurrentRow() {
