@@ -8,10 +8,22 @@ namespace {
 constexpr const char* kSeparator = " \xC2\xB7 ";  // " · "
 }
 
-std::string pgn_name_line(const pgn::Database& database, std::optional<std::uint32_t> number) {
+pgn::SummaryWords summary_words(const TextTable& texts, bool with_variable_length) {
+  pgn::SummaryWords words;
+  words.single_frame = texts[kTextPgnSingleFrame];
+  words.fast_packet = texts[kTextPgnFastPacket];
+  words.iso_transport = texts[kTextPgnIsoTransport];
+  words.mixed = texts[kTextPgnMixed];
+  words.byte = texts[kTextPgnOneByte];
+  words.bytes = texts[kTextPgnBytes];
+  if (with_variable_length) words.variable_length = texts[kTextPgnVariableLength];
+  return words;
+}
+
+std::string pgn_name_line(const pgn::Database& database, const TextTable& texts, std::optional<std::uint32_t> number) {
   if (!number) return {};
   const std::vector<const pgn::Pgn*> entries = database.find(*number);
-  return entries.empty() ? std::string() : pgn::summary_line(*entries.front());
+  return entries.empty() ? std::string() : pgn::summary_line(*entries.front(), summary_words(texts, false));
 }
 
 std::string pdo_field_line(const pgn::Database& database, const TextTable& texts, const PgnBytes& bytes) {

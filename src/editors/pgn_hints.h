@@ -19,6 +19,19 @@ inline constexpr int kTextPgnFieldSplit = 1345;
 inline constexpr int kTextPgnPastEnd = 1346;  // %1: the PGN's length in bytes
 inline constexpr int kTextPgnUnknown = 1347;  // %1: the PGN number
 inline constexpr int kTextPgnNoFields = 1348;
+// The words of a PGN's summary line: the four transports, the length (%1: bytes)
+// and a length that varies.
+inline constexpr int kTextPgnSingleFrame = 1349;
+inline constexpr int kTextPgnFastPacket = 1350;
+inline constexpr int kTextPgnIsoTransport = 1351;
+inline constexpr int kTextPgnMixed = 1352;
+inline constexpr int kTextPgnOneByte = 1353;
+inline constexpr int kTextPgnBytes = 1354;
+inline constexpr int kTextPgnVariableLength = 1355;
+
+// The words of a summary line in the current language, "variable length" said
+// only when with_variable_length.
+pgn::SummaryWords summary_words(const TextTable& texts, bool with_variable_length);
 
 // The bytes of a PGN's data a PDO row covers, counted from 1.
 struct PgnBytes {
@@ -29,7 +42,7 @@ struct PgnBytes {
 
 // The line naming a frame row's PGN ("129025 Position, Rapid Update · single
 // frame · 8 bytes"); empty when the number is none or unknown to the database.
-std::string pgn_name_line(const pgn::Database& database, std::optional<std::uint32_t> number);
+std::string pgn_name_line(const pgn::Database& database, const TextTable& texts, std::optional<std::uint32_t> number);
 
 // The fields a PDO's bytes carry: "bytes 1-4 Latitude (int32, 1e-7 deg) ·
 // bytes 5-8 Longitude (int32, 1e-7 deg)", a field the range holds only part of

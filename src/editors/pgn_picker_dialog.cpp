@@ -13,16 +13,9 @@
 
 namespace tessary {
 
-std::string picker_line(const pgn::Pgn& pgn) {
-  const std::string dot = " \xC2\xB7 ";
-  std::string line = std::to_string(pgn.number) + dot + pgn.name + dot + pgn::transport_text(pgn.transport) + dot;
-  if (pgn.length) return line + std::to_string(*pgn.length) + (*pgn.length == 1 ? " byte" : " bytes");
-  return line + "variable length";
-}
-
 FPGNPicker::FPGNPicker(const pgn::Database& database, const TextTable& texts, const QString& ok, const QString& cancel,
                        QWidget* parent)
-    : QDialog(parent), database_(database) {
+    : QDialog(parent), database_(database), words_(summary_words(texts, true)) {
   setObjectName("FPGNPicker");
   setWindowTitle(qs(texts[kTextPgnPickerCaption]));
   resize(620, 420);
@@ -53,7 +46,7 @@ FPGNPicker::FPGNPicker(const pgn::Database& database, const TextTable& texts, co
 void FPGNPicker::fill(const QString& query) {
   list_->clear();
   for (const pgn::Pgn* pgn : database_.search(query.toStdString())) {
-    auto* item = new QListWidgetItem(qs(picker_line(*pgn)), list_);
+    auto* item = new QListWidgetItem(qs(pgn::summary_line(*pgn, words_)), list_);
     item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(pgn)));
   }
   if (list_->count() > 0) list_->setCurrentRow(0);

@@ -11,8 +11,8 @@ namespace tessary {
 
 class TextTable;
 
-// The PGN picker of the frame editors: the database's PGNs (number · name ·
-// transport · length), filtered as the user types a number or words of the
+// The PGN picker of the frame editors: the database's PGNs as summary lines
+// ("129025 Position, Rapid Update · single frame · 8 bytes"), filtered as the user types a number or words of the
 // name; OK or a double click chooses the current one.
 class FPGNPicker : public QDialog {
   Q_OBJECT
@@ -29,12 +29,9 @@ class FPGNPicker : public QDialog {
   void fill(const QString& query);
 
   const pgn::Database& database_;
+  pgn::SummaryWords words_;  // in the window's language
   QLineEdit* filter_;
   QListWidget* list_;
 };
-
-// One line of the picker's list: "129025 · Position, Rapid Update · single
-// frame · 8 bytes" ("variable length" when the length varies).
-std::string picker_line(const pgn::Pgn& pgn);
 
 }  // namespace tessary

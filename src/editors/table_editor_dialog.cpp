@@ -238,7 +238,7 @@ std::string TableEditorDialog::pgn_hint(int row) {
   if (row < 1 || row > editor_->table().rows()) return {};
   const pgn::Database* database = pgn_database();
   if (database == nullptr) return {};
-  if (frame_editor_ != nullptr) return pgn_name_line(*database, frame_editor_->pgn_number(row));
+  if (frame_editor_ != nullptr) return pgn_name_line(*database, context_.texts, frame_editor_->pgn_number(row));
   if (pdo_editor_ != nullptr) {
     if (const std::optional<PgnBytes> bytes = pdo_editor_->pgn_bytes(row)) {
       return pdo_field_line(*database, context_.texts, *bytes);

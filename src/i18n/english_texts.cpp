@@ -619,7 +619,7 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {1336, "Device Not Found!"},
     {1337, "Error!!! Check the Ip Address"},
 
-    // PGN names and hints of the table windows, 1340 to 1348
+    // PGN names and hints of the table windows, 1340 to 1355
     {1340, "PGN..."},
     {1341, "Choose the row's PGN from the NMEA 2000 database (also F4 on a PGN cell)"},
     {1342, "NMEA 2000 PGNs"},
@@ -629,6 +629,13 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {1346, "past the end of the PGN (%1 bytes)"},
     {1347, "PGN %1 is not in the database"},
     {1348, "no field of the PGN"},
+    {1349, "single frame"},
+    {1350, "Fast Packet"},
+    {1351, "ISO transport"},
+    {1352, "single frame or Fast Packet"},
+    {1353, "%1 byte"},
+    {1354, "%1 bytes"},
+    {1355, "variable length"},
 
     // Row copy and paste, shared by the table editors, 1400 to 1402
     {1400, "Row Already used. Do you want to overwrite the values?"},
@@ -724,7 +731,7 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {1496, " (%1 cannot be read)"},
 };
 
-constexpr std::size_t kEnglishTextCount = 627;
+constexpr std::size_t kEnglishTextCount = 634;
 static_assert(std::size(kEnglishEntries) == kEnglishTextCount);
 
 constexpr bool indices_ascending_and_in_range() {

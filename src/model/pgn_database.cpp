@@ -94,23 +94,32 @@ std::string Field::position_text() const {
 
 bool Pgn::is_range() const { return name.starts_with("0x"); }
 
-std::string transport_text(Transport transport) {
+std::string transport_text(Transport transport, const SummaryWords& words) {
   switch (transport) {
     case Transport::SingleFrame:
-      return "single frame";
+      return words.single_frame;
     case Transport::FastPacket:
-      return "Fast Packet";
+      return words.fast_packet;
     case Transport::IsoTransport:
-      return "ISO transport";
+      return words.iso_transport;
     case Transport::Mixed:
-      return "single frame or Fast Packet";
+      return words.mixed;
   }
   return {};
 }
 
-std::string summary_line(const Pgn& pgn) {
-  std::string line = std::to_string(pgn.number) + " " + pgn.name + " \xC2\xB7 " + transport_text(pgn.transport);
-  if (pgn.length) line += " \xC2\xB7 " + std::to_string(*pgn.length) + (*pgn.length == 1 ? " byte" : " bytes");
+std::string summary_line(const Pgn& pgn, const SummaryWords& words) {
+  constexpr std::string_view kDot = " \xC2\xB7 ";
+  std::string line =
+      std::to_string(pgn.number) + " " + pgn.name + std::string(kDot) + transport_text(pgn.transport, words);
+  std::string length = words.variable_length;
+  if (pgn.length) {
+    length = *pgn.length == 1 ? words.byte : words.bytes;
+    if (const std::size_t mark = length.find("%1"); mark != std::string::npos) {
+      length.replace(mark, 2, std::to_string(*pgn.length));
+    }
+  }
+  if (!length.empty()) line += std::string(kDot) + length;
   return line;
 }
 

@@ -53,10 +53,21 @@ struct Pgn {
   bool is_range() const;
 };
 
-// "single frame", "Fast Packet", "ISO transport", "single frame or Fast Packet".
-std::string transport_text(Transport transport);
+// The words a summary line is made of: English for tessary-cli, the text
+// table's for the windows. "%1" in byte and bytes stands for the length.
+struct SummaryWords {
+  std::string single_frame = "single frame";
+  std::string fast_packet = "Fast Packet";
+  std::string iso_transport = "ISO transport";
+  std::string mixed = "single frame or Fast Packet";
+  std::string byte = "%1 byte";
+  std::string bytes = "%1 bytes";
+  std::string variable_length;  // what stands for a length that varies; empty: nothing
+};
+
+std::string transport_text(Transport transport, const SummaryWords& words = {});
 // "129025 Position, Rapid Update · single frame · 8 bytes".
-std::string summary_line(const Pgn& pgn);
+std::string summary_line(const Pgn& pgn, const SummaryWords& words = {});
 
 struct DatabaseRead;
 

@@ -55,9 +55,14 @@ TEST_F(FrameFixture, ThePgnOfARowInEitherLayout) {
   ethernet.open(par_gen(kEthernet), R"(<Receive_Frames><row New_PGN="$1F801"/></Receive_Frames>)");
   EXPECT_EQ(ethernet.pgn_number(1), 0x1F801u);
   EXPECT_FALSE(ethernet.is_pgn_cell(ReceiveFramesEditor::kDataPage));
-  EXPECT_EQ(pgn_name_line(database(), ethernet.pgn_number(1)),
+  EXPECT_EQ(pgn_name_line(database(), texts, ethernet.pgn_number(1)),
             "129025 Position, Rapid Update \xC2\xB7 single frame \xC2\xB7 8 bytes");
-  EXPECT_EQ(pgn_name_line(database(), 12345u), "");
+  EXPECT_EQ(pgn_name_line(database(), texts, 12345u), "");
+  // The words around the database's name follow the language.
+  TextTable italian;
+  italian.apply_language_bytes("STR1349 = frame singolo\nSTR1354 = %1 byte\n");
+  EXPECT_EQ(pgn_name_line(database(), italian, 0x1F801u),
+            "129025 Position, Rapid Update \xC2\xB7 frame singolo \xC2\xB7 8 byte");
 }
 
 TEST_F(FrameFixture, ChoosingAPgnFillsATransmitRow) {

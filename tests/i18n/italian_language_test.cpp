@@ -59,6 +59,9 @@ constexpr int kSameAsEnglish[] = {
     804,
     // "Firmware", an item of the update options
     1316,
+    // the protocol name Fast Packet and "%1 byte", the same word in Italian
+    1350,
+    1353,
     // the OK and No buttons of the message boxes
     1458,
     1460,
@@ -163,7 +166,7 @@ TEST(ItalianLanguageFileBytesTest, EachTextIndexOnceAndNeverAFiller) {
     EXPECT_TRUE(seen.insert(index).second) << "index " << index << " repeated";
     EXPECT_FALSE(is_filler(index)) << "filler " << index << " in the file";
   }
-  EXPECT_EQ(seen.size(), 627u);
+  EXPECT_EQ(seen.size(), 634u);
 }
 
 }  // namespace

@@ -110,6 +110,12 @@ TEST(ShippedPgnDatabase, HoldsTheSourcesPgnsWithTheirFields) {
     }
   }
   EXPECT_EQ(summary_line(only(129025)), "129025 Position, Rapid Update \xC2\xB7 single frame \xC2\xB7 8 bytes");
+  // A length that varies is left out, or said in the words given.
+  EXPECT_EQ(summary_line(only(129029)), "129029 GNSS Position Data \xC2\xB7 Fast Packet");
+  SummaryWords words;
+  words.variable_length = "variable length";
+  EXPECT_EQ(summary_line(only(129029), words),
+            "129029 GNSS Position Data \xC2\xB7 Fast Packet \xC2\xB7 variable length");
 }
 
 TEST(ShippedPgnDatabase, SpecificEntriesComeBeforeTheCatchAllRange) {
