@@ -158,21 +158,9 @@ void lay_out(FrameMap& frame) {
       used.push_back(frame.first_pgn_byte + byte - 1);
     }
     if (!frame.entry) continue;
-    // Each run of adjacent bytes is one range of the PGN's data.
-    std::sort(used.begin(), used.end());
-    used.erase(std::unique(used.begin(), used.end()), used.end());
     std::vector<const pgn::Field*>& split_fields = object.split_fields;
-    for (std::size_t begin = 0; begin < used.size();) {
-      std::size_t end = begin + 1;
-      while (end < used.size() && used[end] == used[end - 1] + 1) ++end;
-      const pgn::Coverage covered = pgn::coverage(*frame.entry, used[begin], static_cast<int>(end - begin));
-      for (const pgn::FieldUse& use : covered.fields) {
-        // Two runs of an SDO object's bytes may cut the same field.
-        if (use.split && std::find(split_fields.begin(), split_fields.end(), use.field) == split_fields.end()) {
-          split_fields.push_back(use.field);
-        }
-      }
-      begin = end;
+    for (const pgn::FieldUse& use : pgn::coverage(*frame.entry, std::move(used)).fields) {
+      if (use.split) split_fields.push_back(use.field);
     }
     if (split_fields.empty()) continue;
     for (const int byte : object.bytes) {

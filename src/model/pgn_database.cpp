@@ -245,4 +245,22 @@ Coverage coverage(const Pgn& pgn, int first_byte, int count) {
   return result;
 }
 
+Coverage coverage(const Pgn& pgn, std::vector<int> bytes) {
+  Coverage result;
+  std::sort(bytes.begin(), bytes.end());
+  bytes.erase(std::unique(bytes.begin(), bytes.end()), bytes.end());
+  if (bytes.empty()) return result;
+  const auto picked = [&bytes](int byte) { return std::binary_search(bytes.begin(), bytes.end(), byte); };
+  for (const Field& field : pgn.fields) {
+    if (!field.offset || field.bits <= 0) continue;
+    int picked_bytes = 0;
+    const int first = *field.first_byte();
+    const int last = *field.last_byte();
+    for (int byte = first; byte <= last; ++byte) picked_bytes += picked(byte) ? 1 : 0;
+    if (picked_bytes > 0) result.fields.push_back({&field, picked_bytes < last - first + 1});
+  }
+  result.past_end = pgn.length && bytes.back() > *pgn.length;
+  return result;
+}
+
 }  // namespace tessary::pgn

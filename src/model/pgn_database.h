@@ -136,5 +136,9 @@ struct Coverage {
   bool past_end = false;         // the range reaches past the PGN's length
 };
 Coverage coverage(const Pgn& pgn, int first_byte, int count);
+// The same for bytes picked one by one, in any order and repeats allowed, as an
+// SDO object picks its value bytes: a field is split when some of its bytes are
+// not picked.
+Coverage coverage(const Pgn& pgn, std::vector<int> bytes);
 
 }  // namespace tessary::pgn

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <numeric>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -157,6 +158,12 @@ TEST(PgnFieldPosition, SaysBytesOrBits) {
   }
 }
 
+std::vector<std::pair<std::string, bool>> uses(const Coverage& covered) {
+  std::vector<std::pair<std::string, bool>> fields;
+  for (const FieldUse& use : covered.fields) fields.emplace_back(use.field->name, use.split);
+  return fields;
+}
+
 // Which fields a range of data bytes carries.
 TEST(PgnCoverage, NamesTheFieldsARangeCarries) {
   const Pgn& heading = only(127250);  // SID, Heading 2-3, Deviation 4-5, Variation 6-7, bit fields in 8
@@ -178,15 +185,37 @@ TEST(PgnCoverage, NamesTheFieldsARangeCarries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Coverage covered = coverage(heading, c.first_byte, c.count);
-    std::vector<std::pair<std::string, bool>> fields;
-    for (const FieldUse& use : covered.fields) fields.emplace_back(use.field->name, use.split);
-    std::vector<std::pair<std::string, bool>> expected(c.fields.begin(), c.fields.end());
-    EXPECT_EQ(fields, expected);
-    EXPECT_EQ(covered.past_end, c.past_end);
+    std::vector<int> picked(static_cast<std::size_t>(c.count));
+    std::iota(picked.begin(), picked.end(), c.first_byte);
+    const std::vector<std::pair<std::string, bool>> expected(c.fields.begin(), c.fields.end());
+    // Picking the range's bytes one by one, backwards, covers the same.
+    for (const Coverage& covered : {coverage(heading, c.first_byte, c.count),
+                                    coverage(heading, std::vector<int>(picked.rbegin(), picked.rend()))}) {
+      EXPECT_EQ(uses(covered), expected);
+      EXPECT_EQ(covered.past_end, c.past_end);
+    }
   }
   // A PGN of variable length has no end to reach past.
   EXPECT_FALSE(coverage(only(129029), 40, 20).past_end);
+}
+
+// An SDO object picks its value bytes one by one: most significant first, gaps allowed.
+TEST(PgnCoverage, NamesTheFieldsOfBytesPickedOneByOne) {
+  const Pgn& heading = only(127250);
+  const std::vector<std::tuple<const char*, std::vector<int>, std::vector<std::pair<std::string, bool>>>> cases = {
+      {"a field most significant byte first", {3, 2}, {{"Heading", false}}},
+      {"one byte of a field", {5}, {{"Deviation", true}}},
+      {"a byte picked twice", {2, 2, 3}, {{"Heading", false}}},
+      {"two fields with a gap", {6, 7, 2, 3}, {{"Heading", false}, {"Variation", false}}},
+      {"nothing", {}, {}},
+  };
+  for (const auto& [name, picked, expected] : cases) {
+    SCOPED_TRACE(name);
+    const Coverage covered = coverage(heading, picked);
+    EXPECT_EQ(uses(covered), expected);
+    EXPECT_FALSE(covered.past_end);
+  }
+  EXPECT_TRUE(coverage(heading, std::vector<int>{9}).past_end);
 }
 
 TEST(PgnDatabaseRead, SaysWhyThereIsNoDatabase) {
