@@ -153,9 +153,9 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
   receive_frames_ = new TFReceiveNMEA2000(table_window, messages_, this);
   transmit_frames_ = new TFTransmitNMEA2000(table_window, messages_, this);
   server_sdo_read_ = new TFDefine_Server_SDO_Read(state_.texts, state_.workspace.files(), state_.sdo_copy,
-                                                  state_.file_system, messages_, this);
+                                                  state_.file_system, state_.pgn_database, messages_, this);
   server_sdo_write_ = new TFDefine_Server_SDO_Write(state_.texts, state_.workspace.files(), state_.sdo_copy,
-                                                    state_.file_system, messages_, this);
+                                                    state_.file_system, state_.pgn_database, messages_, this);
   transmit_pdos_ = new TFDefine_TPDO(table_window, messages_, this);
   receive_pdos_ = new TFDefine_RPDO(table_window, messages_, this);
   sdo_client_ = new TFDefine_Client_SDO(state_.texts, state_.workspace.files(), state_.file_system, messages_, this);

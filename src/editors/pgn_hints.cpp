@@ -2,10 +2,20 @@
 
 #include <vector>
 
+#include "model/messages.h"
+
 namespace tessary {
 
 namespace {
 constexpr const char* kSeparator = " \xC2\xB7 ";  // " · "
+}
+
+const pgn::Database* database_or_notice(pgn::LazyDatabase& database, const TextTable& texts, Messages& messages) {
+  const pgn::Database* read = database.get();
+  if (read == nullptr && database.take_notice()) {
+    messages.warning(with_values(texts[kTextPgnDatabaseProblem], {database.problem()}));
+  }
+  return read;
 }
 
 pgn::SummaryWords summary_words(const TextTable& texts, bool with_variable_length) {
@@ -26,11 +36,16 @@ std::string pgn_name_line(const pgn::Database& database, const TextTable& texts,
   return entries.empty() ? std::string() : pgn::summary_line(*entries.front(), summary_words(texts, false));
 }
 
-std::string pdo_field_line(const pgn::Database& database, const TextTable& texts, const PgnBytes& bytes) {
-  const std::vector<const pgn::Pgn*> entries = database.find(bytes.pgn);
-  if (entries.empty()) return with_values(texts[kTextPgnUnknown], {std::to_string(bytes.pgn)});
+namespace {
+
+// The fields of the PGN that bytes cover, told as a line; cover gives the
+// coverage of the database's entry.
+template <typename Cover>
+std::string field_line(const pgn::Database& database, const TextTable& texts, std::uint32_t number, Cover cover) {
+  const std::vector<const pgn::Pgn*> entries = database.find(number);
+  if (entries.empty()) return with_values(texts[kTextPgnUnknown], {std::to_string(number)});
   const pgn::Pgn& pgn = *entries.front();
-  const pgn::Coverage covered = pgn::coverage(pgn, bytes.first_byte, bytes.count);
+  const pgn::Coverage covered = cover(pgn);
   std::string line;
   auto add = [&line](const std::string& piece) {
     if (!line.empty()) line += kSeparator;
@@ -44,6 +59,18 @@ std::string pdo_field_line(const pgn::Database& database, const TextTable& texts
   if (covered.past_end) add(with_values(texts[kTextPgnPastEnd], {pgn.length ? std::to_string(*pgn.length) : "?"}));
   if (line.empty()) line = texts[kTextPgnNoFields];
   return line;
+}
+
+}  // namespace
+
+std::string pdo_field_line(const pgn::Database& database, const TextTable& texts, const PgnBytes& bytes) {
+  return field_line(database, texts, bytes.pgn,
+                    [&bytes](const pgn::Pgn& pgn) { return pgn::coverage(pgn, bytes.first_byte, bytes.count); });
+}
+
+std::string sdo_field_line(const pgn::Database& database, const TextTable& texts, const PickedPgnBytes& bytes) {
+  return field_line(database, texts, bytes.pgn,
+                    [&bytes](const pgn::Pgn& pgn) { return pgn::coverage(pgn, bytes.bytes); });
 }
 
 }  // namespace tessary

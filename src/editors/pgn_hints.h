@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "i18n/text_table.h"
 #include "model/pgn_database.h"
 
 namespace tessary {
+
+class Messages;
 
 // The texts of the PGN hints of the table windows.
 inline constexpr int kTextPgnPickerButton = 1340;
@@ -29,6 +32,10 @@ inline constexpr int kTextPgnOneByte = 1353;
 inline constexpr int kTextPgnBytes = 1354;
 inline constexpr int kTextPgnVariableLength = 1355;
 
+// The database, or nothing when it cannot be read; the first window to find it
+// missing or damaged tells the user why, once, as a warning.
+const pgn::Database* database_or_notice(pgn::LazyDatabase& database, const TextTable& texts, Messages& messages);
+
 // The words of a summary line in the current language, "variable length" said
 // only when with_variable_length.
 pgn::SummaryWords summary_words(const TextTable& texts, bool with_variable_length);
@@ -48,5 +55,16 @@ std::string pgn_name_line(const pgn::Database& database, const TextTable& texts,
 // bytes 5-8 Longitude (int32, 1e-7 deg)", a field the range holds only part of
 // marked, and a range reaching past the PGN's length told at the end.
 std::string pdo_field_line(const pgn::Database& database, const TextTable& texts, const PgnBytes& bytes);
+
+// The bytes of a PGN's data a server SDO object takes its value bytes from,
+// counted from 1, most significant value byte first.
+struct PickedPgnBytes {
+  std::uint32_t pgn = 0;
+  std::vector<int> bytes;
+};
+
+// The same line for an SDO object's value bytes, a field of which it picks only
+// some bytes marked.
+std::string sdo_field_line(const pgn::Database& database, const TextTable& texts, const PickedPgnBytes& bytes);
 
 }  // namespace tessary

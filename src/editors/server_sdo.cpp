@@ -89,11 +89,16 @@ void ServerSdoEditor::load_frames(const std::string& frame_file) {
       frame.pgn = std::move(pgn.pgn);
     }
     frame.source_address = row.value_or("ID_DEV", "0");
+    if (const std::optional<std::int32_t> number = parse_integer(frame_row_pgn(row, true).pgn);
+        number && *number >= 0) {
+      frame.pgn_number = static_cast<std::uint32_t>(*number);
+    }
 
     if (kind_.direction == SdoDirection::Read) {
       // A single frame offers its 8 bytes, a multi-frame message the bytes it keeps.
       const bool multi_frame = row.value_or("MultiFrame", "") == "Y" || row.value_or("FastPacket", "") == "Y";
       frame.num_bytes = multi_frame ? integer_or(row.value_or("NByte", ""), kDefaultFrameBytes) : kDefaultFrameBytes;
+      if (multi_frame) frame.first_pgn_byte = integer_or(row.value_or("StartByte", "1"), 1);
     } else {
       // Only the Ethernet device sends frames longer than 8 bytes.
       frame.num_bytes =
@@ -243,6 +248,19 @@ void ServerSdoEditor::select_object(int position) {
 int ServerSdoEditor::offered_bytes() const {
   if (selected_frame_ < 0) return 0;
   return std::clamp(frames_[static_cast<std::size_t>(selected_frame_)].num_bytes, 0, kMostOfferedBytes);
+}
+
+std::optional<PickedPgnBytes> ServerSdoEditor::pgn_bytes() const {
+  if (selected_frame_ < 0) return std::nullopt;
+  const SdoFrame& frame = frames_[static_cast<std::size_t>(selected_frame_)];
+  if (!frame.pgn_number) return std::nullopt;
+  PickedPgnBytes picked{*frame.pgn_number, {}};
+  for (std::size_t k = 0; k < fields_.bytes.size(); ++k) {
+    // Item 0 is "None"; item k is the frame's byte k.
+    if (fields_.byte_enabled[k] && fields_.bytes[k] > 0)
+      picked.bytes.push_back(frame.first_pgn_byte + fields_.bytes[k] - 1);
+  }
+  return picked;
 }
 
 std::vector<std::string> ServerSdoEditor::byte_items() const {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editors/pgn_hints.h"
 #include "editors/table_model.h"  // TableLoad
 #include "model/file_io.h"
 
@@ -96,6 +97,11 @@ struct SdoFrame {
   std::string pgn_new;    // Ethernet device: 17-bit PGN
   std::string source_address;
   int num_bytes = 8;  // data bytes offered to the byte lists
+  // The frame's 17-bit PGN (nothing when it is not a number) and the byte of the
+  // PGN's data its first byte is, counted from 1: a multi-frame receive row
+  // keeps its bytes from its start byte on.
+  std::optional<std::uint32_t> pgn_number;
+  int first_pgn_byte = 1;
   int row_index = 0;  // position of the frame's row in the frame file, from 0, disabled rows included
   std::vector<SdoObject> objects;
 };
@@ -166,6 +172,10 @@ class ServerSdoEditor {
   void select_object(int position);
 
   const SdoFields& fields() const { return fields_; }
+  // The PGN bytes the edit group's value bytes take, for the field hints;
+  // nothing without a selected frame with a known PGN.
+  std::optional<PickedPgnBytes> pgn_bytes() const;
+
   // "None", then "Byte 1" .. "Byte N" for the selected frame's N data bytes.
   std::vector<std::string> byte_items() const;
 

@@ -17,6 +17,7 @@
 #include "i18n/text_table.h"
 #include "model/file_io.h"
 #include "model/messages.h"
+#include "model/pgn_database.h"
 #include "workspace/workspace.h"
 
 namespace tessary {
@@ -106,11 +107,12 @@ ServerSdoDialog::Texts ServerSdoDialog::texts_of(SdoDirection direction) {
 
 ServerSdoDialog::ServerSdoDialog(SdoDirection direction, const TextTable& texts, const ConfigurationFiles& files,
                                  ServerSdoCopyBuffers& copy_buffers, const FileSystem* const& file_system,
-                                 Messages& messages, QWidget* parent)
+                                 pgn::LazyDatabase& pgn_database, Messages& messages, QWidget* parent)
     : QDialog(parent),
       text_table_(texts),
       files_(files),
       file_system_(file_system),
+      pgn_database_(pgn_database),
       messages_(messages),
       editor_(direction, copy_buffers.of(direction), texts),
       texts_(texts_of(direction)) {
@@ -118,6 +120,7 @@ ServerSdoDialog::ServerSdoDialog(SdoDirection direction, const TextTable& texts,
   setFixedSize(kWidth, kHeight);
   apply_window_style(this);
   add_title_panel(this, kWidth);
+  pgn_info_ = add_title_info_label(this);
   const bool write = direction == SdoDirection::Write;
 
   // The frame list at the left, the objects of the selected frame at the right.
@@ -186,8 +189,10 @@ ServerSdoDialog::ServerSdoDialog(SdoDirection direction, const TextTable& texts,
           [this](const QString& text) { editor_.set_sub_index_text(utf8(text)); });
   connect(cb_dim_sdo_, &QComboBox::activated, this, &ServerSdoDialog::CB_Dim_SDOChange);
   for (int k = 0; k < 4; ++k) {
-    connect(cb_byte_sdo_[static_cast<std::size_t>(k)], &QComboBox::activated, this,
-            [this, k](int position) { editor_.pick_byte(k + 1, position); });
+    connect(cb_byte_sdo_[static_cast<std::size_t>(k)], &QComboBox::activated, this, [this, k](int position) {
+      editor_.pick_byte(k + 1, position);
+      update_pgn_info();
+    });
   }
   if (cb_sdo_send_on_write_ != nullptr) {
     connect(cb_sdo_send_on_write_, &QComboBox::activated, this,
@@ -235,6 +240,7 @@ void ServerSdoDialog::Set_Lang() {
                {"L_CAN_Frame_Desc1", B::Caption, texts_.caption + 2},
                // The serial heading until an opening has read the device type.
                {"L_CAN_Frame_Desc2", B::Caption, editor_.frame_heading_text()}});
+  place_title_info_label(pgn_info_);
   const int labels = cb_sdo_send_on_write_ != nullptr ? 11 : 10;
   for (int i = 0; i < labels; ++i) apply_texts(this, t, {{kLabels[i], B::Caption, texts_.first_label + i}});
   for (int i = 0; i < 7; ++i) {
@@ -274,9 +280,15 @@ void ServerSdoDialog::FormShow() {
   if (report.frames == TableLoad::Unreadable) {
     messages_.error(with_values(text_table_[kTextFramesUnreadable], {editor_.kind().frame_file}));
   }
-  // What the opening lost shows over the dialog, once the event loop has drawn it.
+  // What the opening lost, and a PGN database that cannot be read, show over
+  // the dialog once the event loop has drawn it.
+  hints_ready_ = false;
+  update_pgn_info();
   QTimer::singleShot(0, this, [this] {
-    if (isVisible()) editor_.show_open_notices(messages_);
+    if (!isVisible()) return;
+    editor_.show_open_notices(messages_);
+    hints_ready_ = true;
+    update_pgn_info();
   });
 }
 
@@ -308,6 +320,18 @@ void ServerSdoDialog::Aggiorna_Green_Fields() {
     cb_byte_sdo_[k]->setEnabled(fields.byte_enabled[k]);
   }
   if (cb_sdo_send_on_write_ != nullptr) cb_sdo_send_on_write_->setCurrentIndex(fields.send_on_write);
+  update_pgn_info();
+}
+
+void ServerSdoDialog::update_pgn_info() {
+  const std::optional<PickedPgnBytes> bytes = hints_ready_ ? editor_.pgn_bytes() : std::nullopt;
+  const pgn::Database* database = bytes ? database_or_notice(pgn_database_, text_table_, messages_) : nullptr;
+  std::string line;
+  if (database != nullptr) {
+    line = bytes->bytes.empty() ? pgn_name_line(*database, text_table_, bytes->pgn)
+                                : sdo_field_line(*database, text_table_, *bytes);
+  }
+  pgn_info_->setText(qs(line));
 }
 
 void ServerSdoDialog::Aggiorna_Lista_Byte() {
@@ -380,14 +404,15 @@ void ServerSdoDialog::Btn_OKClick() {
 
 TFDefine_Server_SDO_Read::TFDefine_Server_SDO_Read(const TextTable& texts, const ConfigurationFiles& files,
                                                    ServerSdoCopyBuffers& copy_buffers,
-                                                   const FileSystem* const& file_system, Messages& messages,
-                                                   QWidget* parent)
-    : ServerSdoDialog(SdoDirection::Read, texts, files, copy_buffers, file_system, messages, parent) {}
+                                                   const FileSystem* const& file_system,
+                                                   pgn::LazyDatabase& pgn_database, Messages& messages, QWidget* parent)
+    : ServerSdoDialog(SdoDirection::Read, texts, files, copy_buffers, file_system, pgn_database, messages, parent) {}
 
 TFDefine_Server_SDO_Write::TFDefine_Server_SDO_Write(const TextTable& texts, const ConfigurationFiles& files,
                                                      ServerSdoCopyBuffers& copy_buffers,
-                                                     const FileSystem* const& file_system, Messages& messages,
+                                                     const FileSystem* const& file_system,
+                                                     pgn::LazyDatabase& pgn_database, Messages& messages,
                                                      QWidget* parent)
-    : ServerSdoDialog(SdoDirection::Write, texts, files, copy_buffers, file_system, messages, parent) {}
+    : ServerSdoDialog(SdoDirection::Write, texts, files, copy_buffers, file_system, pgn_database, messages, parent) {}
 
 }  // namespace tessary

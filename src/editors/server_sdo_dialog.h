@@ -18,6 +18,9 @@ class FileSystem;
 class TextTable;
 class Messages;
 class TabStopDelegate;
+namespace pgn {
+class LazyDatabase;
+}
 
 // Server SDO objects in read or in write: the enabled frames of the frame file,
 // the objects attached to the selected frame, and the green edit group for one
@@ -29,8 +32,8 @@ class ServerSdoDialog : public QDialog {
  public:
   // The copy buffers keep the objects copied in either window for the whole run.
   ServerSdoDialog(SdoDirection direction, const TextTable& texts, const ConfigurationFiles& files,
-                  ServerSdoCopyBuffers& copy_buffers, const FileSystem* const& file_system, Messages& messages,
-                  QWidget* parent);
+                  ServerSdoCopyBuffers& copy_buffers, const FileSystem* const& file_system,
+                  pgn::LazyDatabase& pgn_database, Messages& messages, QWidget* parent);
 
   void Set_Lang();
   ServerSdoEditor& editor() { return editor_; }
@@ -62,6 +65,9 @@ class ServerSdoDialog : public QDialog {
   void Aggiorna_Lista_SDOs();
   void Aggiorna_Green_Fields();
   void Aggiorna_Lista_Byte();
+  // The title panel's line: the fields the edit group's value bytes take from
+  // the selected frame's PGN, or the PGN's name while no byte is picked.
+  void update_pgn_info();
 
   QLabel* add_label(const char* name, int left, int top);
   QComboBox* add_green_list(const char* name, int left, int top);
@@ -70,12 +76,15 @@ class ServerSdoDialog : public QDialog {
   const TextTable& text_table_;
   const ConfigurationFiles& files_;
   const FileSystem* const& file_system_;  // where OK saves; the state may swap it
+  pgn::LazyDatabase& pgn_database_;
   Messages& messages_;
   ServerSdoEditor editor_;
   Texts texts_;
-  bool filling_ = false;  // the program is refilling the lists: no click handlers
+  bool filling_ = false;      // the program is refilling the lists: no click handlers
+  bool hints_ready_ = false;  // the window is drawn: a database notice may show over it
 
   QLabel* l_can_frame_desc2_ = nullptr;
+  QLabel* pgn_info_ = nullptr;
   QListWidget* lb_nmea2000_frames_ = nullptr;
   TabStopDelegate* frame_tabs_ = nullptr;
   QListWidget* lb_sdos_ = nullptr;
@@ -94,7 +103,8 @@ class TFDefine_Server_SDO_Read : public ServerSdoDialog {
 
  public:
   TFDefine_Server_SDO_Read(const TextTable& texts, const ConfigurationFiles& files, ServerSdoCopyBuffers& copy_buffers,
-                           const FileSystem* const& file_system, Messages& messages, QWidget* parent = nullptr);
+                           const FileSystem* const& file_system, pgn::LazyDatabase& pgn_database, Messages& messages,
+                           QWidget* parent = nullptr);
 };
 
 // Server SDO in write: objects a CANopen master writes into transmitted NMEA
@@ -104,7 +114,8 @@ class TFDefine_Server_SDO_Write : public ServerSdoDialog {
 
  public:
   TFDefine_Server_SDO_Write(const TextTable& texts, const ConfigurationFiles& files, ServerSdoCopyBuffers& copy_buffers,
-                            const FileSystem* const& file_system, Messages& messages, QWidget* parent = nullptr);
+                            const FileSystem* const& file_system, pgn::LazyDatabase& pgn_database, Messages& messages,
+                            QWidget* parent = nullptr);
 };
 
 }  // namespace tessary

@@ -104,11 +104,7 @@ void TableEditorDialog::attach(TableEditor& editor, FrameEditor* frame_editor, P
   connect(buttons[5], &QPushButton::clicked, this,
           [this] { row_command([this](int row) { return editor_->paste_row(row, messages_); }); });
 
-  pgn_info_ = new QLabel(this);
-  pgn_info_->setObjectName("L_PGN_Info");
-  pgn_info_->setTextFormat(Qt::PlainText);  // names from the database file
-  pgn_info_->setWordWrap(true);
-  pgn_info_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  pgn_info_ = add_title_info_label(this);  // names from the database file, as plain text
   connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { update_pgn_info(); });
   if (frame_editor_ != nullptr) {
     pgn_picker_ = new QPushButton(this);
@@ -139,15 +135,7 @@ void TableEditorDialog::Set_Lang() {
   QStringList headers;
   for (const int text : texts.headers) headers << qs(context_.texts[text]);
   grid_->grid_model().set_headers(headers);
-  place_pgn_info();
-}
-
-void TableEditorDialog::place_pgn_info() {
-  // In the title panel, right of the description, so the window keeps its
-  // size and every control its place; up to three lines.
-  const auto* description = findChild<QLabel*>("L_SW_Desc");
-  const int left = std::max(width() / 2, description->x() + description->sizeHint().width() + 24);
-  pgn_info_->setGeometry(left, 6, width() - left - 16, 58);
+  place_title_info_label(pgn_info_);
 }
 
 void TableEditorDialog::apply_layout() {
@@ -224,13 +212,8 @@ void TableEditorDialog::row_command(const std::function<bool(int row)>& command)
 }
 
 const pgn::Database* TableEditorDialog::pgn_database() {
-  const pgn::Database* database = context_.pgn_database.get();
-  if (database == nullptr) {
-    if (context_.pgn_database.take_notice()) {
-      messages_.warning(with_values(context_.texts[kTextPgnDatabaseProblem], {context_.pgn_database.problem()}));
-    }
-    if (pgn_picker_ != nullptr) pgn_picker_->setEnabled(false);
-  }
+  const pgn::Database* database = database_or_notice(context_.pgn_database, context_.texts, messages_);
+  if (database == nullptr && pgn_picker_ != nullptr) pgn_picker_->setEnabled(false);
   return database;
 }
 

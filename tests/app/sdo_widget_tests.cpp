@@ -116,7 +116,7 @@ class SdoWidgetTests : public QObject {
                R"(<row Enable="Y" New_PGN="0x1F801" ID_DEV="10" FastPacket="Y" NByte="20"/>)"
                R"(<row New_PGN="0x0F802" ID_DEV="3"/></RCobDef><!--SW_VERSION = 2.001-->)");
     TFDefine_Server_SDO_Read dialog(plant.state.texts, plant.state.workspace.files(), plant.state.sdo_copy,
-                                    plant.state.file_system, plant.messages);
+                                    plant.state.file_system, plant.state.pgn_database, plant.messages);
     dialog.show();
 
     QCOMPARE(dialog.windowTitle(), QString("Define SDO Server in Read"));
@@ -186,7 +186,7 @@ class SdoWidgetTests : public QObject {
     Plant plant;
     write_file(plant.files().receive_frames, R"(<RCobDef><row New_PGN="0x1F801"/></RCobDef>)");
     TFDefine_Server_SDO_Read dialog(plant.state.texts, plant.state.workspace.files(), plant.state.sdo_copy,
-                                    plant.state.file_system, plant.messages);
+                                    plant.state.file_system, plant.state.pgn_database, plant.messages);
     dialog.show();
     find<QListWidget>(&dialog, "LB_NMEA2000_Frames")->setCurrentRow(0);
     type(find<QLineEdit>(&dialog, "E_Index_SDO"), "0x6000");
@@ -204,7 +204,7 @@ class SdoWidgetTests : public QObject {
         R"(<RInfoCob><row NrPdo="1" Index="8192" SubIndex="0" Dimension="2" B1="1" B2="0" B3="0" B4="0"/></RInfoCob>)";
     write_file(plant.files().server_sdo_read, objects);
     TFDefine_Server_SDO_Read dialog(plant.state.texts, plant.state.workspace.files(), plant.state.sdo_copy,
-                                    plant.state.file_system, plant.messages);
+                                    plant.state.file_system, plant.state.pgn_database, plant.messages);
     dialog.show();
     find<QListWidget>(&dialog, "LB_NMEA2000_Frames")->setCurrentRow(0);
     find<QListWidget>(&dialog, "LB_SDOs")->setCurrentRow(0);
@@ -230,7 +230,7 @@ class SdoWidgetTests : public QObject {
                R"(<row NrPdo="2" Index="0x2002" SubIndex="0" Dimension="0" B1="1" B2="0" B3="0" B4="0"/>)"
                R"(</RInfoCob>)");
     TFDefine_Server_SDO_Read dialog(plant.state.texts, plant.state.workspace.files(), plant.state.sdo_copy,
-                                    plant.state.file_system, plant.messages);
+                                    plant.state.file_system, plant.state.pgn_database, plant.messages);
     dialog.show();
     QVERIFY(plant.messages.shown.empty());  // told once the dialog is drawn
     QCoreApplication::processEvents();
@@ -256,7 +256,7 @@ class SdoWidgetTests : public QObject {
                R"( B1="1" B2="2" B3="3" B4="4" Send_SDO="1"/></DefineSDOServerTraJ1939>)");
     {
       TFDefine_Server_SDO_Write dialog(plant.state.texts, plant.state.workspace.files(), plant.state.sdo_copy,
-                                       plant.state.file_system, plant.messages);
+                                       plant.state.file_system, plant.state.pgn_database, plant.messages);
       dialog.show();
       QCOMPARE(dialog.windowTitle(), QString("Define SDO Server in Write"));
       QCOMPARE(find<QLabel>(&dialog, "L_CAN_Frame_Desc2")->text(), QString(" PGN              SA                NB"));
@@ -273,7 +273,7 @@ class SdoWidgetTests : public QObject {
     }
     // The copy stays for the next opening, also of a new window.
     TFDefine_Server_SDO_Write dialog(plant.state.texts, plant.state.workspace.files(), plant.state.sdo_copy,
-                                     plant.state.file_system, plant.messages);
+                                     plant.state.file_system, plant.state.pgn_database, plant.messages);
     dialog.show();
     find<QListWidget>(&dialog, "LB_NMEA2000_Frames")->setCurrentRow(1);
     QCOMPARE(find<QComboBox>(&dialog, "CB_SDO_Send_on_Write")->currentText(), QString("False"));
@@ -302,7 +302,7 @@ class SdoWidgetTests : public QObject {
     write_file(plant.files().transmit_frames, R"(<TCobDef><row New_PGN="0x1F801"/></TCobDef>)");
     std::filesystem::create_directory(plant.files().server_sdo_write);  // cannot be replaced by a file
     TFDefine_Server_SDO_Write dialog(plant.state.texts, plant.state.workspace.files(), plant.state.sdo_copy,
-                                     plant.state.file_system, plant.messages);
+                                     plant.state.file_system, plant.state.pgn_database, plant.messages);
     dialog.show();
     QCoreApplication::processEvents();
     QCOMPARE(texts_of(plant.messages, Kind::Error).size(), std::size_t{1});  // TInfoCob.xml could not be read

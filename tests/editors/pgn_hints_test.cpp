@@ -11,6 +11,7 @@
 
 #include "editors/receive_frames.h"
 #include "editors/receive_pdos.h"
+#include "editors/server_sdo.h"
 #include "editors/transmit_frames.h"
 #include "editors/transmit_pdos.h"
 #include "i18n/text_table.h"
@@ -220,6 +221,41 @@ TEST_F(FrameFixture, TheBytesOfAPdoRow) {
   EXPECT_EQ(written->pgn, 129025u);
   EXPECT_EQ(written->first_byte, 5);
   EXPECT_EQ(written->count, 4);
+}
+
+// An SDO object's value bytes are picked one by one, most significant first;
+// a multi-frame receive row's byte 1 is the PGN's start byte.
+TEST_F(FrameFixture, TheFieldsAnSdoObjectsBytesCarry) {
+  const std::string dot = " \xC2\xB7 ";
+  SdoCopyBuffer buffer;
+  ServerSdoEditor editor(SdoDirection::Read, buffer, texts);
+  editor.open(
+      par_gen(kEthernet),
+      std::string(R"(<RCobDef><row New_PGN="129025"/>)"
+                  R"(<row New_PGN="129029" FastPacket="Y" StartByte="8" NByte="20"/><row New_PGN="x"/></RCobDef>)"),
+      std::nullopt);
+  EXPECT_EQ(editor.pgn_bytes(), std::nullopt);  // no frame selected
+
+  editor.select_frame(0);
+  editor.pick_dimension(kSdoSize4Bytes);
+  for (int value_byte = 1; value_byte <= 4; ++value_byte) editor.pick_byte(value_byte, 5 - value_byte);
+  EXPECT_EQ(sdo_field_line(database(), texts, *editor.pgn_bytes()), "bytes 1-4 Latitude (int32, 1e-7 deg)");
+  editor.pick_dimension(kSdoSize2Bytes);  // B3 and B4 no longer count
+  EXPECT_EQ(editor.pgn_bytes()->bytes, (std::vector<int>{4, 3}));
+  editor.pick_byte(2, 0);
+  editor.pick_byte(1, 8);
+  EXPECT_EQ(sdo_field_line(database(), texts, *editor.pgn_bytes()),
+            "bytes 5-8 Longitude (int32, 1e-7 deg) (split: only part of the field)");
+
+  editor.select_frame(1);
+  editor.pick_dimension(kSdoSize1Byte);
+  editor.pick_byte(1, 2);
+  EXPECT_EQ(editor.pgn_bytes()->pgn, 129029u);
+  EXPECT_EQ(editor.pgn_bytes()->bytes, (std::vector<int>{9}));
+
+  editor.select_frame(2);
+  EXPECT_EQ(editor.pgn_bytes(), std::nullopt);  // the PGN is no number
+  EXPECT_EQ(sdo_field_line(database(), texts, {4242, {1}}), "PGN 4242 is not in the database");
 }
 
 }  // namespace

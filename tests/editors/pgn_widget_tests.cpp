@@ -1,8 +1,10 @@
 // The PGN names, the PGN picker and the PDO field line of the table windows,
 // driven through the real dialogs over a small database.
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QToolTip>
 #include <QtTest>
@@ -184,6 +186,37 @@ class PgnWidgetTests : public QObject {
     QVERIFY(window.info().endsWith("past the end of the PGN (8 bytes)"));
     window.go(2, E::kStart);
     QCOMPARE(window.info(), QStringLiteral("PGN 4242 is not in the database"));
+  }
+
+  // The server SDO windows keep their size; their line follows the selected
+  // frame and the value bytes picked.
+  void sdoFieldLineFollowsTheFrameAndBytes() {
+    PgnRun run(1, true);
+    write_file(run.files().receive_frames,
+               R"(<RCobDef><row Enable="Y" New_PGN="129025"/><row Enable="Y" New_PGN="4242"/></RCobDef>)");
+    auto* dialog = run.run.find<QDialog>("FDefine_Server_SDO_Read");
+    dialog->show();
+    QTest::qWait(1);
+    QCOMPARE(dialog->size(), QSize(683, 572));
+    const auto* info = find_child<QLabel>(dialog, "L_PGN_Info");
+    QVERIFY(info->geometry().bottom() < 69);
+    QVERIFY(!info->geometry().intersects(find_child<QLabel>(dialog, "L_SW_Desc")->geometry()));
+    QCOMPARE(info->text(), QString());  // no frame selected
+
+    auto* frames = find_child<QListWidget>(dialog, "LB_NMEA2000_Frames");
+    frames->setCurrentRow(0);
+    QVERIFY(info->text().startsWith("129025 Position, Rapid Update"));  // no byte picked yet
+    // Bytes 4 3 2 1 as B1..B4: Latitude, most significant byte first.
+    for (int value_byte = 1; value_byte <= 4; ++value_byte) {
+      auto* list = find_child<QComboBox>(dialog, ("CB_Byte" + std::to_string(value_byte) + "_SDO").c_str());
+      list->setCurrentIndex(5 - value_byte);
+      emit list->activated(5 - value_byte);
+    }
+    QCOMPARE(info->text(), QStringLiteral("bytes 1-4 Latitude (int32, 1e-7 deg)"));
+    frames->setCurrentRow(1);
+    QCOMPARE(info->text(), QString());  // the PGN is not in the database, and no byte picked
+    dialog->hide();
+    QVERIFY(run.run.messages.shown.empty());
   }
 
   void missingDatabaseGivesOneNoticeAndNoHints() {
