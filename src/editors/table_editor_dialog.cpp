@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
@@ -112,7 +113,13 @@ void TableEditorDialog::attach(TableEditor& editor, FrameEditor* frame_editor, P
     pgn_picker_->setAutoDefault(false);
     pgn_picker_->setGeometry(8 + 4 * 122, kHeight - 36, 114, 28);
     connect(pgn_picker_, &QPushButton::clicked, this, &TableEditorDialog::pick_pgn);
-    grid_->installEventFilter(this);
+    // F4 on a PGN cell, also while it is being edited.
+    auto* f4 = new QShortcut(QKeySequence(Qt::Key_F4), grid_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(f4, &QShortcut::activated, this, [this] {
+      if (!frame_editor_->is_pgn_cell(grid_->currentIndex().column())) return;
+      grid_->end_edit();
+      pick_pgn();
+    });
     grid_->viewport()->installEventFilter(this);
   }
   Set_Lang();
@@ -248,12 +255,6 @@ void TableEditorDialog::pick_pgn() {
 }
 
 bool TableEditorDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (frame_editor_ != nullptr && watched == grid_ && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4 &&
-      frame_editor_->is_pgn_cell(grid_->currentIndex().column())) {
-    pick_pgn();
-    return true;
-  }
   // The PGN cell's hint names the PGN.
   if (frame_editor_ != nullptr && watched == grid_->viewport() && event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);

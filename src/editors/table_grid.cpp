@@ -274,6 +274,14 @@ void TableGrid::replace_current_text(const QString& text) {
   model_.setData(index, text, Qt::EditRole);
 }
 
+void TableGrid::end_edit() {
+  if (state() != EditingState) return;
+  if (QWidget* editor = indexWidget(currentIndex())) {
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+}
+
 void TableGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   // Only the end of an edit by Enter moves on; a click into another row also
   // ends the edit with SubmitModelCache, and the cursor is already there.

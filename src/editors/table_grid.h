@@ -80,6 +80,9 @@ class TableGrid : public QTableView {
   // next row (of row 1 after the last row).
   void move_to_next_cell();
 
+  // Ends an open cell edit, keeping what was typed.
+  void end_edit();
+
   // The view that keeps the number column in place.
   QTableView* number_column() const { return numbers_; }
 

@@ -96,16 +96,20 @@ class PgnWidgetTests : public QObject {
  private slots:
   void pickerFillsARowInTheLayoutsForm_data() {
     QTest::addColumn<int>("device_type");
-    QTest::addColumn<bool>("by_key");
+    QTest::addColumn<QString>("opened_by");
     QTest::addColumn<QString>("data_page");
     QTest::addColumn<QString>("pgn");
-    QTest::newRow("Ethernet, button") << 1 << false << QString() << "0x1F801";
-    QTest::newRow("serial, F4") << 0 << true << "1"
+    QTest::newRow("Ethernet, button") << 1 << "button" << QString() << "0x1F801";
+    QTest::newRow("serial, F4") << 0 << "F4"
+                                << "1"
                                 << "0xF801";
+    // F4 while the cell is being edited ends the edit, and the choice replaces
+    // what was typed in the notation typed (decimal).
+    QTest::newRow("Ethernet, F4 in the cell's editor") << 1 << "F4 editing" << QString() << "129025";
   }
   void pickerFillsARowInTheLayoutsForm() {
     QFETCH(int, device_type);
-    QFETCH(bool, by_key);
+    QFETCH(QString, opened_by);
     QFETCH(QString, data_page);
     QFETCH(QString, pgn);
     using E = tessary::TransmitFramesEditor;
@@ -113,10 +117,17 @@ class PgnWidgetTests : public QObject {
     Window window(run.run, "FTransmitNMEA2000", "ACG_Transmit");
     window.go(2, E::kPgn);
     pick_first("position rapid");
-    if (by_key) {
+    if (opened_by == "button") {
+      find_child<QPushButton>(window.dialog, "Btn_PGN_Picker")->click();
+    } else if (opened_by == "F4") {
       QTest::keyClick(window.grid, Qt::Key_F4);
     } else {
-      find_child<QPushButton>(window.dialog, "Btn_PGN_Picker")->click();
+      window.grid->edit(window.grid->currentIndex());
+      QWidget* editor = window.grid->indexWidget(window.grid->currentIndex());
+      QVERIFY(editor != nullptr);
+      QTest::keyClicks(editor, "12");
+      QTest::keyClick(editor, Qt::Key_F4);
+      QCOMPARE(window.grid->indexWidget(window.grid->currentIndex()), nullptr);  // the edit ended
     }
     QCOMPARE(window.cell(2, E::kPgn), pgn);
     if (!data_page.isEmpty()) QCOMPARE(window.cell(2, E::kDataPage), data_page);
