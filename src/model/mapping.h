@@ -87,6 +87,11 @@ struct Hint {
   std::string message;
 };
 std::vector<Hint> mapping_hints(const Mapping& mapping, bool database_known);
+
+// The colour ("#rrggbb") that pictures of a mapping give a frame's object by its
+// index in FrameMap::objects: colours told apart at a glance, light enough for
+// black text, repeating after a dozen.
+const char* object_colour(std::size_t object);
 // "split-field", "past-pgn-length", "unknown-pgn", "addressed-pgn".
 const char* hint_kind_name(HintKind kind);
 
