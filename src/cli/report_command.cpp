@@ -28,15 +28,6 @@ std::string frame_title(const FrameMap& frame) {
   return title;
 }
 
-// "TPDO row 1 (0x181)" or "SDO 0x2000 sub 1 B2", with the mnemonic when there is one.
-std::string cell_user(const FrameMap& frame, const ByteCell& cell, std::size_t i) {
-  const MappedObject& object = frame.objects[cell.objects[i]];
-  std::string text = object.label();
-  if (cell.value_bytes[i] > 0) text += " B" + std::to_string(cell.value_bytes[i]);
-  if (!object.mnemonic.empty()) text += " \"" + object.mnemonic + "\"";
-  return text;
-}
-
 std::string cell_marks(const ByteCell& cell) {
   std::string marks;
   if (cell.unused()) marks += " [unused]";
@@ -108,7 +99,8 @@ std::string mapping_text(const mapping::Mapping& mapping) {
         std::string line = "  byte " + std::to_string(cell.byte);
         line.resize(std::max<std::size_t>(line.size() + 1, 11), ' ');
         std::string users;
-        for (std::size_t i = 0; i < cell.objects.size(); ++i) users += (i ? ", " : "") + cell_user(frame, cell, i);
+        for (std::size_t i = 0; i < cell.objects.size(); ++i)
+          users += (i ? ", " : "") + mapping::byte_user(frame, cell, i);
         line += users.empty() ? "-" : users;
         if (const std::string fields = cell.field_names(); !fields.empty()) line += "  | " + fields;
         out += line + cell_marks(cell) + '\n';
@@ -158,7 +150,8 @@ std::string mapping_html(const mapping::Mapping& mapping, std::string_view title
           out += " title=\"" + html_escape(marks.substr(1)) + "\"";
         }
         out += "><span class=\"byte\">" + std::to_string(cell.byte) + "</span>";
-        for (std::size_t i = 0; i < cell.objects.size(); ++i) out += "<br>" + html_escape(cell_user(frame, cell, i));
+        for (std::size_t i = 0; i < cell.objects.size(); ++i)
+          out += "<br>" + html_escape(mapping::byte_user(frame, cell, i));
         if (const std::string fields = cell.field_names(); !fields.empty()) {
           out += "<br><span class=\"field\">" + html_escape(fields) + "</span>";
         }

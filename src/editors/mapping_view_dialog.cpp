@@ -72,15 +72,6 @@ QRect to_qrect(const ViewRect& rect) { return {rect.x, rect.y, rect.width, rect.
 
 QColor colour_of(std::size_t object) { return QColor(QString::fromLatin1(mapping::object_colour(object))); }
 
-// "TPDO row 1 (0x181) "Speed"" or "SDO 0x2000 sub 1 B2": who uses a byte.
-std::string cell_user(const FrameMap& frame, const ByteCell& cell, std::size_t i) {
-  const MappedObject& object = frame.objects[cell.objects[i]];
-  std::string text = object.label();
-  if (cell.value_bytes[i] > 0) text += " B" + std::to_string(cell.value_bytes[i]);
-  if (!object.mnemonic.empty()) text += " \"" + object.mnemonic + "\"";
-  return text;
-}
-
 // The key to the marks of the cells, in as many lines as the width needs.
 class MappingLegend : public QWidget {
  public:
@@ -219,7 +210,7 @@ QString MappingCanvas::cell_tool_tip(const FrameMap& frame, const ByteCell& cell
     tip +=
         " (" + with_values(texts_[kTextMappingPgnByte], {std::to_string(frame.first_pgn_byte + cell.byte - 1)}) + ")";
   }
-  for (std::size_t i = 0; i < cell.objects.size(); ++i) tip += "\n" + cell_user(frame, cell, i);
+  for (std::size_t i = 0; i < cell.objects.size(); ++i) tip += "\n" + mapping::byte_user(frame, cell, i);
   for (const pgn::Field* field : cell.fields) {
     tip += "\n" + field->name + " (" + field->position_text() + ", " + field->description() + ")";
   }
