@@ -392,6 +392,7 @@ void TFMappingView::FormShow() {
   relayout();
   scroll_->verticalScrollBar()->setValue(0);
   scroll_->horizontalScrollBar()->setValue(0);
+  scroll_->setFocus();  // the keys scroll the picture
   // Once the window is drawn, so that the messages show over it.
   QTimer::singleShot(0, this, [this, error = loaded.error] {
     if (!isVisible()) return;

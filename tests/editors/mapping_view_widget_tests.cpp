@@ -115,6 +115,16 @@ class MappingViewWidgetTests : public QObject {
       hatched = hatched || seen != image.pixelColor(unused.x + 2, unused.y + 6);
     }
     QVERIFY(hatched);
+    // The cut field's byte has a dashed red frame inside; a whole field's has none.
+    const auto has_mark = [&image, canvas, &first](int byte) {
+      const tessary::ViewRect rect = canvas->layout().cell_rect(first, byte);
+      for (int x = rect.x; x < rect.x + rect.width; ++x) {
+        if (image.pixelColor(x, rect.y + 5) == QColor(0xCC, 0x00, 0x00)) return true;
+      }
+      return false;
+    };
+    QVERIFY(has_mark(6));
+    QVERIFY(!has_mark(1));
 
     // The tool tips tell everything about a byte.
     const tessary::ViewRect byte_4 = canvas->layout().cell_rect(first, 4);
