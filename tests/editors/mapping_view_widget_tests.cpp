@@ -225,6 +225,19 @@ class MappingViewWidgetTests : public QObject {
         QString::fromStdString(run.run.messages.shown[0].text).startsWith("The NMEA 2000 PGN database cannot be used"));
   }
 
+  // A file that is there but cannot be read is said, after a lead text.
+  void unreadableFileIsReported() {
+    MappingRun run;
+    std::filesystem::create_directories(run.files().receive_frames);
+    TFMappingView* view = run.show();
+    QVERIFY(view->canvas()->layout().frames().empty());
+    QCOMPARE(run.run.messages.shown.size(), std::size_t{1});
+    QCOMPARE(run.run.messages.shown[0].kind, RecordingMessages::Kind::Error);
+    const QString text = QString::fromStdString(run.run.messages.shown[0].text);
+    QVERIFY2(text.startsWith("The mapping cannot be shown:\n") && text.contains("RCobDef.xml"), qPrintable(text));
+    view->hide();
+  }
+
   void noFramesSaySo() {
     MappingRun run;
     TFMappingView* view = run.show();
