@@ -68,6 +68,13 @@ void paint_cell_box(QPainter& painter, const QRect& cell, const std::vector<QCol
   }
 }
 
+// "TPDO row 1 (0x181) "speed"": an object as its swatch names it.
+std::string object_line(const MappedObject& object) {
+  std::string line = object.label();
+  if (!object.mnemonic.empty()) line += " \"" + object.mnemonic + "\"";
+  return line;
+}
+
 QRect to_qrect(const ViewRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
 
 QColor colour_of(std::size_t object) { return QColor(QString::fromLatin1(mapping::object_colour(object))); }
@@ -293,13 +300,10 @@ void MappingCanvas::paintEvent(QPaintEvent* event) {
       painter.fillRect(swatch, colour_of(o));
       painter.setPen(kCellBorder);
       painter.drawRect(swatch.adjusted(0, 0, -1, -1));
-      const MappedObject& object = frame.objects[o];
-      std::string label = object.label();
-      if (!object.mnemonic.empty()) label += " \"" + object.mnemonic + "\"";
       painter.setPen(kText);
       const QRect text = rect.adjusted(size + 8, 0, -8, 0);
       painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                       metrics.elidedText(qs(label), Qt::ElideRight, text.width()));
+                       metrics.elidedText(qs(object_line(frame.objects[o])), Qt::ElideRight, text.width()));
     }
   }
 }
@@ -307,17 +311,28 @@ void MappingCanvas::paintEvent(QPaintEvent* event) {
 bool MappingCanvas::event(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QWidget::event(event);
   auto* help = static_cast<QHelpEvent*>(event);
-  const std::optional<MappingViewLayout::CellAt> at = layout_.cell_at(help->pos().x(), help->pos().y());
-  if (!at) {
+  const QPoint pos = help->pos();
+  QString tip;
+  QRect area;
+  if (const std::optional<MappingViewLayout::CellAt> at = layout_.cell_at(pos.x(), pos.y())) {
+    const MappingViewLayout::Frame& box = layout_.frames()[at->frame];
+    const FrameMap& frame = this->frame(box);
+    tip = cell_tool_tip(frame, frame.bytes[static_cast<std::size_t>(at->byte - 1)]);
+    area = to_qrect(layout_.cell_rect(box, at->byte));
+  } else if (const std::optional<MappingViewLayout::SwatchAt> swatch = layout_.swatch_at(pos.x(), pos.y())) {
+    // The whole name of an object whose swatch shortens it.
+    const MappingViewLayout::Frame& box = layout_.frames()[swatch->frame];
+    const MappedObject& object = this->frame(box).objects[static_cast<std::size_t>(swatch->object)];
+    tip = qs(with_values(texts_[kTextMappingFrameRow], {object.file, std::to_string(object.row)}) + ": " +
+             object_line(object));
+    area = to_qrect(layout_.swatch_rect(box, swatch->object));
+  }
+  if (tip.isEmpty()) {
     QToolTip::hideText();
     event->ignore();
-    return true;
+  } else {
+    QToolTip::showText(help->globalPos(), plain_tool_tip(tip), this, area);
   }
-  const MappingViewLayout::Frame& box = layout_.frames()[at->frame];
-  const FrameMap& frame = this->frame(box);
-  const ByteCell& cell = frame.bytes[static_cast<std::size_t>(at->byte - 1)];
-  QToolTip::showText(help->globalPos(), plain_tool_tip(cell_tool_tip(frame, cell)), this,
-                     to_qrect(layout_.cell_rect(box, at->byte)));
   return true;
 }
 

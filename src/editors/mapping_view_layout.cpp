@@ -86,4 +86,19 @@ std::optional<MappingViewLayout::CellAt> MappingViewLayout::cell_at(int x, int y
   return std::nullopt;
 }
 
+std::optional<MappingViewLayout::SwatchAt> MappingViewLayout::swatch_at(int x, int y) const {
+  const auto [first, last] = frames_between(y, y + 1);
+  for (std::size_t f = first; f < last; ++f) {
+    const Frame& frame = frames_[f];
+    if (y < frame.swatches_top || x < metrics_.margin) continue;
+    const int width = columns_ * metrics_.cell_width / swatches_per_line_;
+    const int column = (x - metrics_.margin) / width;
+    if (column >= swatches_per_line_) return std::nullopt;
+    const int object = (y - frame.swatches_top) / metrics_.swatch_height * swatches_per_line_ + column;
+    if (object >= frame.objects) return std::nullopt;
+    return SwatchAt{f, object};
+  }
+  return std::nullopt;
+}
+
 }  // namespace tessary

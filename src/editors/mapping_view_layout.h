@@ -60,6 +60,10 @@ class MappingViewLayout {
     std::size_t frame = 0;  // index into frames()
     int byte = 0;           // counted from 1
   };
+  struct SwatchAt {
+    std::size_t frame = 0;  // index into frames()
+    int object = 0;         // index into the frame's objects
+  };
 
   MappingViewLayout() = default;
   // width: the room the picture may take; the cells wrap after 16 bytes, or
@@ -81,6 +85,8 @@ class MappingViewLayout {
   std::pair<std::size_t, std::size_t> frames_between(int top, int bottom) const;
   // The byte cell at a point, if any.
   std::optional<CellAt> cell_at(int x, int y) const;
+  // The object swatch at a point, if any.
+  std::optional<SwatchAt> swatch_at(int x, int y) const;
 
  private:
   MappingViewMetrics metrics_;

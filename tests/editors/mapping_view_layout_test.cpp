@@ -102,6 +102,30 @@ TEST(MappingViewLayoutTest, HitTestingFindsTheCellUnderAPoint) {
   }
 }
 
+TEST(MappingViewLayoutTest, HitTestingFindsTheSwatchUnderAPoint) {
+  // The first frame's three swatches lie two a line from 180 on, 400 wide.
+  const MappingViewLayout layout(metrics(), {{20, 3}, {8, 0}}, {{8, 1}}, 820);
+  struct Case {
+    int x;
+    int y;
+    bool hit;
+    int object;
+  };
+  const Case cases[] = {
+      {15, 185, true, 0},   {415, 185, true, 1}, {15, 205, true, 2}, {415, 205, false, 0},  // no fourth object
+      {15, 225, false, 0},  // the gap below the swatches
+      {15, 175, false, 0},  // the last line of cells
+      {815, 185, false, 0},
+  };
+  for (const Case& c : cases) {
+    const auto at = layout.swatch_at(c.x, c.y);
+    ASSERT_EQ(at.has_value(), c.hit) << c.x << "," << c.y;
+    if (!c.hit) continue;
+    EXPECT_EQ(at->frame, 0u);
+    EXPECT_EQ(at->object, c.object) << c.x << "," << c.y;
+  }
+}
+
 TEST(MappingViewLayoutTest, FramesBetweenAreThoseInTheStrip) {
   // 256 frames of 8 bytes and one object: 20 + 40 + 20 + 10 = 90 pixels each from 40 on.
   const std::vector<FrameShape> frames(256, FrameShape{8, 1});

@@ -137,6 +137,9 @@ class MappingViewWidgetTests : public QObject {
     QVERIFY(tool_tip_at(canvas, QPoint(byte_6.x + 10, byte_6.y + 10)).contains("field held only in part"));
     QVERIFY(canvas->frame(first).bytes[5].split);
     QVERIFY(tool_tip_at(canvas, QPoint(unused.x + 10, unused.y + 10)).endsWith("unused byte"));
+    const tessary::ViewRect swatch = canvas->layout().swatch_rect(first, 0);
+    QCOMPARE(tool_tip_at(canvas, QPoint(swatch.x + 30, swatch.y + 5)),
+             QStringLiteral("TpdoJ1939.xml row 1: TPDO row 1 (0x181) \"lat\""));
     view->hide();
   }
 
