@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -13,6 +15,7 @@
 
 #include "app/startup.h"
 #include "editors/communication_settings.h"
+#include "editors/mapping_view_dialog.h"
 #include "editors/node_guarding_dialog.h"
 #include "editors/par_gen_dialog.h"
 #include "editors/pdo_dialogs.h"
@@ -44,6 +47,29 @@ constexpr int kRetryVersionCheck = 1000;
 
 constexpr int kTextEdsNotWritten = 1490;
 constexpr int kTextImageNotWritten = 1491;
+
+// The mapping view's icon: two frames of byte cells, coloured as the view
+// colours the objects using them, one byte left unused.
+QIcon mapping_icon() {
+  constexpr int kSize = 24;
+  constexpr int kCell = 6;
+  QPixmap picture(kSize, kSize);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  const int objects[4][4] = {{0, 0, 1, 1}, {2, 2, 2, -1}, {3, 3, 4, 4}, {1, -1, 0, 0}};
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      const QRect cell(column * kCell, row * kCell, kCell - 1, kCell - 1);
+      const int object = objects[row][column];
+      painter.fillRect(
+          cell, object < 0 ? QColor(0xEE, 0xEE, 0xEE)
+                           : QColor(QString::fromLatin1(mapping::object_colour(static_cast<std::size_t>(object)))));
+      painter.setPen(QColor(0x66, 0x66, 0x66));
+      painter.drawRect(cell);
+    }
+  }
+  return QIcon(picture);
+}
 
 constexpr const char* kStepButtons[] = {
     "Btn_Prm_Gen",  "Btn_Receive_NMEA", "Btn_Rec_SDO",    "Btn_Rec_TPDO",  "Btn_Transmit_NMEA",
@@ -101,6 +127,9 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
   auto* close_button = add_button("Btn_Close");
   close_button->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   for (QPushButton* icon_button : {info, options, close_button}) icon_button->setIconSize(QSize(32, 32));
+  auto* mapping_button = add_button("Btn_Mapping");
+  mapping_button->setIcon(mapping_icon());
+  mapping_button->setIconSize(QSize(24, 24));
 
   add_button("Btn_New");
   add_button("Btn_Open");
@@ -162,6 +191,7 @@ TFTessaryFirmWare::TFTessaryFirmWare(AppState& state, Messages& messages, QWidge
   node_guarding_ = new TFDefine_NodeGuard(state_.texts, state_.workspace.files(), state_.settings.table_options,
                                           state_.file_system, messages_, this);
   boot_ = new TFBoot(state_.texts, state_.workspace, state_.settings, messages_, this);
+  mapping_view_ = new TFMappingView(state_.texts, state_.workspace, state_.pgn_database, messages_, this);
 }
 
 TFTessaryFirmWare::~TFTessaryFirmWare() = default;
@@ -199,7 +229,8 @@ void TFTessaryFirmWare::Set_Lang() {
                {"Btn_Close", B::Hint, 14},
                {"Btn_New", B::Caption, 15},
                {"Btn_Open", B::Caption, 16},
-               {"Btn_CreateBin", B::Caption, 17}});
+               {"Btn_CreateBin", B::Caption, 17},
+               {"Btn_Mapping", B::Hint, kTextMappingButtonHint}});
   // The ten step buttons take consecutive captions from 20 and hints from 32.
   for (int i = 0; i < 10; ++i) {
     QWidget* button = controls_.at(kStepButtons[i]);
@@ -225,6 +256,7 @@ void TFTessaryFirmWare::Change_Language() {
   receive_pdos_->Set_Lang();
   sdo_client_->Set_Lang();
   node_guarding_->Set_Lang();
+  mapping_view_->Set_Lang();
 }
 
 void TFTessaryFirmWare::showEvent(QShowEvent* event) {
@@ -338,6 +370,9 @@ void TFTessaryFirmWare::Btn_Click(const QString& button) {
       break;
     case MainAction::UpdateDevice:
       Update_Device();
+      break;
+    case MainAction::MappingView:
+      mapping_view_->exec();
       break;
   }
 }

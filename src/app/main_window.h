@@ -28,6 +28,7 @@ class TFDefine_Server_SDO_Write;
 class TFDefine_Client_SDO;
 class TFDefine_NodeGuard;
 class TFBoot;
+class TFMappingView;
 class TFAbout;
 class TFSoftOptions;
 namespace options {
@@ -93,6 +94,7 @@ class TFTessaryFirmWare : public QWidget {
   TFDefine_Client_SDO* sdo_client_;
   TFDefine_NodeGuard* node_guarding_;
   TFBoot* boot_;
+  TFMappingView* mapping_view_;
 };
 
 }  // namespace tessary

@@ -56,6 +56,8 @@ MainWindowLayout main_window_layout(int device_type) {
   c.push_back({"Btn_Info", 516, 8, kIconButtonSize, kIconButtonSize, true});
   c.push_back({"Btn_Opz", 574, 8, kIconButtonSize, kIconButtonSize, true});
   c.push_back({"Btn_Close", 632, 8, kIconButtonSize, kIconButtonSize, true});
+  // The mapping view's icon button, right of the configuration box.
+  c.push_back({"Btn_Mapping", 436, 70, kStepButtonHeight, kStepButtonHeight, true});
 
   for (int step = 1; step <= 8; ++step) {
     const bool shown = step <= 6 || eight_steps;
@@ -92,7 +94,7 @@ MainAction main_button_action(std::string_view button, bool configuration_open) 
       {"Btn_Info", MainAction::About},
       {"Btn_Opz", MainAction::SoftwareOptions},
   }};
-  static constexpr std::array<std::pair<std::string_view, MainAction>, 11> kSteps = {{
+  static constexpr std::array<std::pair<std::string_view, MainAction>, 12> kSteps = {{
       {"Btn_Prm_Gen", MainAction::CommunicationSettings},
       {"Btn_Receive_NMEA", MainAction::ReceiveFrames},
       {"Btn_Transmit_NMEA", MainAction::TransmitFrames},
@@ -104,6 +106,7 @@ MainAction main_button_action(std::string_view button, bool configuration_open) 
       {"Btn_NodeGuard", MainAction::NodeGuarding},
       {"Btn_EDS_File", MainAction::EdsFile},
       {"Btn_CreateBin", MainAction::UpdateDevice},
+      {"Btn_Mapping", MainAction::MappingView},
   }};
   for (const auto& [name, action] : kAlways) {
     if (name == button) return action;

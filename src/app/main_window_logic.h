@@ -57,6 +57,7 @@ enum class MainAction {
   NodeGuarding,
   EdsFile,
   UpdateDevice,
+  MappingView,
 };
 
 MainAction main_button_action(std::string_view button, bool configuration_open);

@@ -28,15 +28,6 @@ std::string frame_title(const FrameMap& frame) {
   return title;
 }
 
-// "TPDO row 1 (0x181)" or "SDO 0x2000 sub 1 B2", with the mnemonic when there is one.
-std::string cell_user(const FrameMap& frame, const ByteCell& cell, std::size_t i) {
-  const MappedObject& object = frame.objects[cell.objects[i]];
-  std::string text = object.label();
-  if (cell.value_bytes[i] > 0) text += " B" + std::to_string(cell.value_bytes[i]);
-  if (!object.mnemonic.empty()) text += " \"" + object.mnemonic + "\"";
-  return text;
-}
-
 std::string cell_marks(const ByteCell& cell) {
   std::string marks;
   if (cell.unused()) marks += " [unused]";
@@ -52,21 +43,14 @@ const char* section_title(FrameDirection direction) {
              : "Transmit frames (written by receive PDOs and server SDO write objects)";
 }
 
-// Colours told apart at a glance, light enough for black text.
-constexpr const char* kObjectColours[] = {"#8dd3c7", "#ffffb3", "#bebada", "#fb8072", "#80b1d3", "#fdb462",
-                                          "#b3de69", "#fccde5", "#bc80bd", "#ccebc5", "#ffed6f", "#a6cee3"};
-constexpr std::size_t kObjectColourCount = sizeof kObjectColours / sizeof kObjectColours[0];
-
-const char* object_colour(std::size_t object) { return kObjectColours[object % kObjectColourCount]; }
-
 // The colour of the object using a byte; a byte shared by several objects gets
 // a band of each one's colour.
 std::string cell_background(const ByteCell& cell) {
-  if (cell.objects.size() == 1) return object_colour(cell.objects.front());
+  if (cell.objects.size() == 1) return mapping::object_colour(cell.objects.front());
   std::string gradient = "linear-gradient(to bottom";
   const std::size_t count = cell.objects.size();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string colour = object_colour(cell.objects[i]);
+    const std::string colour = mapping::object_colour(cell.objects[i]);
     gradient += ", " + colour + " " + std::to_string(100 * i / count) + "%, " + colour + " " +
                 std::to_string(100 * (i + 1) / count) + "%";
   }
@@ -115,7 +99,8 @@ std::string mapping_text(const mapping::Mapping& mapping) {
         std::string line = "  byte " + std::to_string(cell.byte);
         line.resize(std::max<std::size_t>(line.size() + 1, 11), ' ');
         std::string users;
-        for (std::size_t i = 0; i < cell.objects.size(); ++i) users += (i ? ", " : "") + cell_user(frame, cell, i);
+        for (std::size_t i = 0; i < cell.objects.size(); ++i)
+          users += (i ? ", " : "") + mapping::byte_user(frame, cell, i);
         line += users.empty() ? "-" : users;
         if (const std::string fields = cell.field_names(); !fields.empty()) line += "  | " + fields;
         out += line + cell_marks(cell) + '\n';
@@ -165,7 +150,8 @@ std::string mapping_html(const mapping::Mapping& mapping, std::string_view title
           out += " title=\"" + html_escape(marks.substr(1)) + "\"";
         }
         out += "><span class=\"byte\">" + std::to_string(cell.byte) + "</span>";
-        for (std::size_t i = 0; i < cell.objects.size(); ++i) out += "<br>" + html_escape(cell_user(frame, cell, i));
+        for (std::size_t i = 0; i < cell.objects.size(); ++i)
+          out += "<br>" + html_escape(mapping::byte_user(frame, cell, i));
         if (const std::string fields = cell.field_names(); !fields.empty()) {
           out += "<br><span class=\"field\">" + html_escape(fields) + "</span>";
         }
@@ -176,8 +162,8 @@ std::string mapping_html(const mapping::Mapping& mapping, std::string_view title
         out += "<ul class=\"objects\">\n";
         for (std::size_t o = 0; o < frame.objects.size(); ++o) {
           const MappedObject& object = frame.objects[o];
-          out += "<li><span class=\"swatch\" style=\"background: " + std::string(object_colour(o)) + "\"></span>" +
-                 html_escape(object.file + " row " + std::to_string(object.row) + ": " + object.label());
+          out += "<li><span class=\"swatch\" style=\"background: " + std::string(mapping::object_colour(o)) +
+                 "\"></span>" + html_escape(object.file + " row " + std::to_string(object.row) + ": " + object.label());
           if (!object.mnemonic.empty()) out += " &ldquo;" + html_escape(object.mnemonic) + "&rdquo;";
           out += "</li>\n";
         }

@@ -636,6 +636,26 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {1353, "%1 byte"},
     {1354, "%1 bytes"},
     {1355, "variable length"},
+    // the mapping view, 1356 to 1374
+    {1356, "Mapping of the frame bytes"},
+    {1357, "Show which bytes of each NMEA 2000 frame the PDOs and SDO objects use"},
+    {1358, "Receive frames (read by transmit PDOs and server SDO read objects)"},
+    {1359, "Transmit frames (written by receive PDOs and server SDO write objects)"},
+    {1360, "unused byte"},
+    {1361, "field held only in part"},
+    {1362, "past the PGN's length or the frame's bytes"},
+    {1363, "byte used by several objects"},
+    {1364, "%1 row %2"},
+    {1365, "%1 data bytes"},
+    {1366, "from the PGN's byte %1"},
+    {1367, "PGN %1, not in the database"},
+    {1368, "No enabled receive or transmit frames."},
+    {1369, "Close"},
+    {1370, "Close the mapping view"},
+    {1371, "Byte %1"},
+    {1372, "byte %1 of the PGN"},
+    {1373, "past the frame's data bytes"},
+    {1374, "The mapping cannot be shown:"},
 
     // Row copy and paste, shared by the table editors, 1400 to 1402
     {1400, "Row Already used. Do you want to overwrite the values?"},
@@ -731,7 +751,7 @@ constexpr EnglishEntry kEnglishEntries[] = {
     {1496, " (%1 cannot be read)"},
 };
 
-constexpr std::size_t kEnglishTextCount = 634;
+constexpr std::size_t kEnglishTextCount = 653;
 static_assert(std::size(kEnglishEntries) == kEnglishTextCount);
 
 constexpr bool indices_ascending_and_in_range() {

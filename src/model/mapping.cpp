@@ -1,6 +1,7 @@
 #include "model/mapping.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "model/configuration_files.h"
 #include "model/frame_row.h"
@@ -218,6 +219,20 @@ Mapping build_mapping(const ConfigurationBytes& files, const pgn::Database* data
   for (FrameMap& frame : mapping.receive) lay_out(frame);
   for (FrameMap& frame : mapping.transmit) lay_out(frame);
   return mapping;
+}
+
+std::string byte_user(const FrameMap& frame, const ByteCell& cell, std::size_t i) {
+  const MappedObject& object = frame.objects[cell.objects[i]];
+  std::string text = object.label();
+  if (cell.value_bytes[i] > 0) text += " B" + std::to_string(cell.value_bytes[i]);
+  if (!object.mnemonic.empty()) text += " \"" + object.mnemonic + "\"";
+  return text;
+}
+
+const char* object_colour(std::size_t object) {
+  static constexpr const char* kObjectColours[] = {"#8dd3c7", "#ffffb3", "#bebada", "#fb8072", "#80b1d3", "#fdb462",
+                                                   "#b3de69", "#fccde5", "#bc80bd", "#ccebc5", "#ffed6f", "#a6cee3"};
+  return kObjectColours[object % std::size(kObjectColours)];
 }
 
 const char* hint_kind_name(HintKind kind) {

@@ -87,6 +87,15 @@ struct Hint {
   std::string message;
 };
 std::vector<Hint> mapping_hints(const Mapping& mapping, bool database_known);
+
+// Who uses a byte, the i-th of its objects: "TPDO row 1 (0x181) "speed"" or
+// "SDO 0x2000 sub 1 B2" (its value byte), with the mnemonic when there is one.
+std::string byte_user(const FrameMap& frame, const ByteCell& cell, std::size_t i);
+
+// The colour ("#rrggbb") that pictures of a mapping give a frame's object by its
+// index in FrameMap::objects: colours told apart at a glance, light enough for
+// black text, repeating after a dozen.
+const char* object_colour(std::size_t object);
 // "split-field", "past-pgn-length", "unknown-pgn", "addressed-pgn".
 const char* hint_kind_name(HintKind kind);
 

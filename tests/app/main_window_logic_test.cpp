@@ -52,6 +52,12 @@ TEST_P(MainLayout, StepsFollowTheDeviceType) {
   EXPECT_EQ(at("Btn_Tran_SDO").left, 258);
   EXPECT_EQ(at("Btn_CreateBin").width, 170);
   EXPECT_EQ(at("Btn_CreateBin").height, 36);
+  // The mapping view's icon button sits right of the configuration box.
+  EXPECT_EQ(at("Btn_Mapping").left, 436);
+  EXPECT_EQ(at("Btn_Mapping").top, 70);
+  EXPECT_EQ(at("Btn_Mapping").width, 36);
+  EXPECT_EQ(at("Btn_Mapping").height, 36);
+  EXPECT_TRUE(at("Btn_Mapping").visible);
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceTypes, MainLayout,
@@ -84,6 +90,7 @@ TEST(MainButtons, StepsNeedAnOpenConfiguration) {
       {"Btn_NodeGuard", MainAction::NoConfiguration, MainAction::NodeGuarding},
       {"Btn_EDS_File", MainAction::NoConfiguration, MainAction::EdsFile},
       {"Btn_CreateBin", MainAction::NoConfiguration, MainAction::UpdateDevice},
+      {"Btn_Mapping", MainAction::NoConfiguration, MainAction::MappingView},
       {"Unknown", MainAction::None, MainAction::None},
   };
   for (const Case& c : cases) {

@@ -62,6 +62,8 @@ constexpr int kSameAsEnglish[] = {
     // the protocol name Fast Packet and "%1 byte", the same word in Italian
     1350,
     1353,
+    // "Byte %1", the tool tip of a cell of the mapping view
+    1371,
     // the OK and No buttons of the message boxes
     1458,
     1460,
@@ -166,7 +168,7 @@ TEST(ItalianLanguageFileBytesTest, EachTextIndexOnceAndNeverAFiller) {
     EXPECT_TRUE(seen.insert(index).second) << "index " << index << " repeated";
     EXPECT_FALSE(is_filler(index)) << "filler " << index << " in the file";
   }
-  EXPECT_EQ(seen.size(), 634u);
+  EXPECT_EQ(seen.size(), 653u);
 }
 
 }  // namespace

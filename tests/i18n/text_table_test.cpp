@@ -32,7 +32,7 @@ void expect_english_except(const TextTable& table, int changed_index, std::strin
 // ---------------------------------------------------------------------------
 // Built-in English table
 
-TEST(EnglishTextsTest, HoldsExactly634TextsAndFillers) {
+TEST(EnglishTextsTest, HoldsExactly653TextsAndFillers) {
   const auto& english = english_texts();
   ASSERT_EQ(english.size(), 1500u);
   int texts = 0;
@@ -40,7 +40,7 @@ TEST(EnglishTextsTest, HoldsExactly634TextsAndFillers) {
     ASSERT_FALSE(text.empty());
     if (text != kFiller) ++texts;
   }
-  EXPECT_EQ(texts, 634);
+  EXPECT_EQ(texts, 653);
 }
 
 // Inside each block of one hundred the texts take the first indices without a
@@ -56,7 +56,7 @@ TEST(EnglishTextsTest, EachBlockIsTextsThenFillers) {
   const Block blocks[] = {
       {0, 43},    {100, 11},      {200, 8},       {300, 22},     {400, 85},      {500, 49},
       {600, 51},  {700, 41},      {800, 43},      {900, 43},     {1000, 37},     {1100, 42},
-      {1200, 55}, {1300, 38, 40}, {1340, 16, 60}, {1400, 3, 50}, {1450, 47, 50},
+      {1200, 55}, {1300, 38, 40}, {1340, 35, 60}, {1400, 3, 50}, {1450, 47, 50},
   };
   const auto& english = english_texts();
   for (const Block& block : blocks) {
