@@ -412,9 +412,7 @@ void TFMappingView::FormShow() {
   QTimer::singleShot(0, this, [this, error = loaded.error] {
     if (!isVisible()) return;
     if (!error.empty()) messages_.error(texts_[kTextMappingUnreadable] + "\n" + error);
-    if (pgn_database_.get() == nullptr && pgn_database_.take_notice()) {
-      messages_.warning(with_values(texts_[kTextPgnDatabaseProblem], {pgn_database_.problem()}));
-    }
+    database_or_notice(pgn_database_, texts_, messages_);
   });
 }
 
