@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QUrl>
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "i18n/qt_text.h"
@@ -79,20 +80,27 @@ TFAbout::TFAbout(const TextTable& texts, std::filesystem::path program_dir, QWid
   add("Label2", kCaptionLeft, 30);
   // Caption and value in two columns, the values a blank's width right of the
   // widest caption however wide the font draws them.
-  const std::pair<const char*, const char*> rows[] = {{"Label6", "Software Code : "},
-                                                      {"Label3", "Version :"},
-                                                      {"Label8", "Document Code :"},
-                                                      {"Label5", "Language Ver :"},
-                                                      {"L_Workspace_Caption", "Workspace :"}};
+  const std::pair<const char*, const char*> rows[] = {
+      {"Label6", "Software Code : "},         {"Label3", "Version :"},
+      {"Label8", "Document Code :"},          {"Label5", "Language Ver :"},
+      {"L_Workspace_Caption", "Workspace :"}, {"L_PGN_Data_Caption", "PGN Data :"}};
+  constexpr int kRows = static_cast<int>(std::size(rows));
   int widest_caption = 0;
-  for (int row = 0; row < 5; ++row) {
+  for (int row = 0; row < kRows; ++row) {
     const QLabel* caption =
         add(rows[row].first, kCaptionLeft, kFirstRowTop + row * kRowHeight, QString::fromLatin1(rows[row].second));
     widest_caption = std::max(widest_caption, caption->width());
   }
   value_left_ = std::max(kValueLeft, kCaptionLeft + widest_caption + fontMetrics().horizontalAdvance(QLatin1Char(' ')));
-  const char* values[] = {"Label9", "Label10", "Label12", "Label7", "L_Workspace"};
-  for (int row = 0; row < 5; ++row) add(values[row], value_left_, kFirstRowTop + row * kRowHeight);
+  const char* values[] = {"Label9", "Label10", "Label12", "Label7", "L_Workspace", "L_PGN_Data"};
+  for (int row = 0; row < kRows; ++row) add(values[row], value_left_, kFirstRowTop + row * kRowHeight);
+  // The source of the PGN names and fields, short: the last row ends left of OK.
+  QLabel* pgn_data = findChild<QLabel*>(QStringLiteral("L_PGN_Data"));
+  pgn_data->setText(QStringLiteral("CANboat"));
+  pgn_data->adjustSize();
+  pgn_data->setToolTip(
+      QStringLiteral("The NMEA 2000 PGN names and fields come from the public PGN database of the CANboat project "
+                     "(npm package @canboat/pgns), under the Apache License 2.0: see NOTICE beside the PGN database."));
 
   QLabel* label4 =
       add("Label4", 32, kFirstRowTop + 5 * kRowHeight + 6, QString::fromLatin1(product::kVendorWebAddress));

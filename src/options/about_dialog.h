@@ -8,7 +8,8 @@ namespace tessary {
 class TextTable;
 
 // The About box: product identity, program version, the version of the loaded
-// language file and the folder the program keeps its workspace in. Its texts are
+// language file, the folder the program keeps its workspace in and the source
+// of the PGN database. Its texts are
 // fixed, not taken from the text table.
 class TFAbout : public QDialog {
   Q_OBJECT

@@ -394,6 +394,12 @@ class OptionsWidgetTests : public QObject {
       QCOMPARE(find_child<QLabel>(about, "Label12")->text(), QString("XM73958"));
       QCOMPARE(find_child<QLabel>(about, "Label7")->text(), QString("1.7"));
       QCOMPARE(find_child<QLabel>(about, "L_Workspace")->toolTip(), QString::fromStdString(dir.path().string()));
+      // The PGN database's source, in the last row, clear of the OK button.
+      const auto* pgn_data = find_child<QLabel>(about, "L_PGN_Data");
+      QCOMPARE(pgn_data->text(), QString("CANboat"));
+      QVERIFY(pgn_data->toolTip().contains("Apache License 2.0"));
+      QVERIFY(!pgn_data->geometry().intersects(find_child<QPushButton>(about, "LbButton1")->geometry()));
+      QVERIFY(pgn_data->geometry().bottom() < 162);
       find_child<QPushButton>(about, "LbButton1")->click();
     });
     run.find<QPushButton>("Btn_Info")->click();
