@@ -11,17 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "preview/preview_test_support.h"
+
 namespace tessary::preview {
 namespace {
 
-CanFrame frame_of(std::uint32_t id, bool extended, std::vector<std::uint8_t> bytes) {
-  CanFrame frame;
-  frame.id = id;
-  frame.extended = extended;
-  frame.length = static_cast<std::uint8_t>(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i) frame.data[i] = bytes[i];
-  return frame;
-}
+using test::can_frame;
 
 struct GoodLine {
   const char* text;
@@ -47,16 +42,16 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, CandumpGoodLineTest,
     ::testing::Values(
         GoodLine{"(1436509052.249713) can0 18EEFF01#00C0A1B2C3D4E5F6", 1436509052249713, "can0",
-                 frame_of(0x18EEFF01, true, {0x00, 0xC0, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6})},
-        GoodLine{"(0.000001) vcan1 123#", 1, "vcan1", frame_of(0x123, false, {})},
-        GoodLine{"(12.5) can0 7FF#DEADBEEF", 12500000, "can0", frame_of(0x7FF, false, {0xDE, 0xAD, 0xBE, 0xEF})},
-        GoodLine{"(3.040) n2k 1a2b3c4d#0a0b", 3040000, "n2k", frame_of(0x1A2B3C4D, true, {0x0A, 0x0B})},
-        GoodLine{"(1.000000) can0 00000005#01\r", 1000000, "can0", frame_of(5, true, {0x01})},
-        GoodLine{"(1.000000)\tcan0  \t1FFFFFFF#FF   ", 1000000, "can0", frame_of(0x1FFFFFFF, true, {0xFF})},
+                 can_frame(0x18EEFF01, true, {0x00, 0xC0, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6})},
+        GoodLine{"(0.000001) vcan1 123#", 1, "vcan1", can_frame(0x123, false, {})},
+        GoodLine{"(12.5) can0 7FF#DEADBEEF", 12500000, "can0", can_frame(0x7FF, false, {0xDE, 0xAD, 0xBE, 0xEF})},
+        GoodLine{"(3.040) n2k 1a2b3c4d#0a0b", 3040000, "n2k", can_frame(0x1A2B3C4D, true, {0x0A, 0x0B})},
+        GoodLine{"(1.000000) can0 00000005#01\r", 1000000, "can0", can_frame(5, true, {0x01})},
+        GoodLine{"(1.000000)\tcan0  \t1FFFFFFF#FF   ", 1000000, "can0", can_frame(0x1FFFFFFF, true, {0xFF})},
         GoodLine{"(1.000000) can0 123#1122334455667788_F", 1000000, "can0",
-                 frame_of(0x123, false, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88})},
-        GoodLine{"(1.000000) can0 000#00 T", 1000000, "can0", frame_of(0, false, {0})},
-        GoodLine{"(1.000000) can0 000#00 R", 1000000, "can0", frame_of(0, false, {0})}));
+                 can_frame(0x123, false, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88})},
+        GoodLine{"(1.000000) can0 000#00 T", 1000000, "can0", can_frame(0, false, {0})},
+        GoodLine{"(1.000000) can0 000#00 R", 1000000, "can0", can_frame(0, false, {0})}));
 
 struct OtherLine {
   const char* text;
@@ -190,9 +185,9 @@ TEST(CandumpReader, ReportsEachMalformedLineWithItsNumberAndReadsTheLinesAround)
 
   ASSERT_EQ(log.records.size(), 4u);
   EXPECT_EQ(log.records[0].time, 1000000);
-  EXPECT_EQ(log.records[2].frame, frame_of(0x09F80102, true, {0xFF, 0xEE, 0xDD, 0xCC, 0xBB, 0xAA, 0x99, 0x88}));
+  EXPECT_EQ(log.records[2].frame, can_frame(0x09F80102, true, {0xFF, 0xEE, 0xDD, 0xCC, 0xBB, 0xAA, 0x99, 0x88}));
   EXPECT_EQ(log.interfaces, (std::vector<std::string>{"can0", "can0", "can1", "can0"}));
-  EXPECT_EQ(log.records[3].frame, frame_of(0x123, false, {0x11}));
+  EXPECT_EQ(log.records[3].frame, can_frame(0x123, false, {0x11}));
 
   EXPECT_EQ(log.counts.lines, 12u);
   EXPECT_EQ(log.counts.data_frames, 4u);
@@ -300,11 +295,11 @@ TEST_P(CandumpFormatTest, WritesTheLineCandumpWrites) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, CandumpFormatTest,
     ::testing::Values(FormatCase{1436509052249713,
-                                 frame_of(0x18EEFF01, true, {0x00, 0xC0, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6}),
+                                 can_frame(0x18EEFF01, true, {0x00, 0xC0, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6}),
                                  "(1436509052.249713) n2k 18EEFF01#00C0A1B2C3D4E5F6"},
-                      FormatCase{0, frame_of(0x5, false, {}), "(0.000000) n2k 005#"},
-                      FormatCase{12000001, frame_of(0x7FF, false, {0xab, 0x0c}), "(12.000001) n2k 7FF#AB0C"},
-                      FormatCase{999999, frame_of(0x1F, true, {1}), "(0.999999) n2k 0000001F#01"}));
+                      FormatCase{0, can_frame(0x5, false, {}), "(0.000000) n2k 005#"},
+                      FormatCase{12000001, can_frame(0x7FF, false, {0xab, 0x0c}), "(12.000001) n2k 7FF#AB0C"},
+                      FormatCase{999999, can_frame(0x1F, true, {1}), "(0.999999) n2k 0000001F#01"}));
 
 TEST(CandumpFormat, ReadsBackWhatItWrites) {
   std::mt19937 generator(2024);
@@ -330,8 +325,8 @@ TEST(CandumpSink, WritesEachBusUnderItsInterfaceName) {
   std::ostringstream out;
   {
     CandumpSink sink(out);
-    sink.send({1000, Bus::Nmea2000, frame_of(0x09F80102, true, {1, 2})});
-    sink.send({2000, Bus::CanOpen, frame_of(0x181, false, {3})});
+    sink.send({1000, Bus::Nmea2000, can_frame(0x09F80102, true, {1, 2})});
+    sink.send({2000, Bus::CanOpen, can_frame(0x181, false, {3})});
   }
   EXPECT_EQ(out.str(), "(0.001000) n2k 09F80102#0102\n(0.002000) canopen 181#03\n");
 }
@@ -344,7 +339,7 @@ TEST(CandumpSource, TakesTheFirstInterfaceAndCountsTheOthers) {
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0].bus, Bus::CanOpen);
   EXPECT_EQ(frames[0].time, 1000000);
-  EXPECT_EQ(frames[1].frame, frame_of(0x123, false, {3}));
+  EXPECT_EQ(frames[1].frame, can_frame(0x123, false, {3}));
   EXPECT_EQ(source.other_interface_frames(), 1u);
 }
 

@@ -9,26 +9,17 @@
 #include <gtest/gtest.h>
 
 #include "preview/j1939.h"
+#include "preview/preview_test_support.h"
 
 namespace tessary::preview {
 namespace {
 
 constexpr std::uint32_t kPgn = 0x1F805;  // GNSS position data
 
-std::vector<std::uint8_t> pattern(std::size_t size, std::uint8_t seed = 1) {
-  std::vector<std::uint8_t> data(size);
-  for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(seed + i * 7);
-  return data;
-}
+using test::pattern;
 
-CanFrame raw(std::initializer_list<std::uint8_t> bytes) {
-  CanFrame frame;
-  frame.extended = true;
-  frame.length = static_cast<std::uint8_t>(bytes.size());
-  std::size_t i = 0;
-  for (const std::uint8_t byte : bytes) frame.data[i++] = byte;
-  return frame;
-}
+// A frame of a Fast Packet PGN with these bytes; the assembler is told the PGN.
+CanFrame raw(std::initializer_list<std::uint8_t> bytes) { return test::can_frame(0, true, bytes); }
 
 // Frame `counter` of a message of `data` with sequence counter `sequence`, as a
 // sender would put it on the bus.
@@ -52,7 +43,7 @@ struct AssemblyCase {
   const char* name;
   std::vector<Input> frames;
   std::vector<Expected> messages;
-  std::vector<std::pair<InputDrop, std::uint64_t>> drops;
+  test::DropList drops;
 };
 
 void PrintTo(const AssemblyCase& c, std::ostream* os) { *os << c.name; }
@@ -73,12 +64,7 @@ TEST_P(FastPacketAssemblyTest, GivesTheWholeMessagesAndCountsTheRest) {
     EXPECT_EQ(messages[i].source, c.messages[i].source) << "message " << i;
     EXPECT_EQ(messages[i].data, c.messages[i].data) << "message " << i;
   }
-  InputDropCounts expected;
-  for (const auto& [why, count] : c.drops) expected.add(why, count);
-  for (std::size_t kind = 0; kind < kInputDropKinds; ++kind) {
-    const auto why = static_cast<InputDrop>(kind);
-    EXPECT_EQ(assembler.drops()[why], expected[why]) << describe(why);
-  }
+  test::expect_drops(assembler.drops(), c.drops);
 }
 
 const std::vector<std::uint8_t> k15 = pattern(15);     // 3 frames

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "preview/j1939.h"
+#include "preview/preview_test_support.h"
 
 namespace tessary::preview {
 namespace {
@@ -19,21 +20,11 @@ constexpr std::uint32_t kAddressedPgn = 0x1EF00;  // proprietary addressed: PDU1
 constexpr std::uint8_t kSender = 0x23;
 constexpr std::uint8_t kReceiver = 0x42;
 
-std::vector<std::uint8_t> pattern(std::size_t size, std::uint8_t seed = 1) {
-  std::vector<std::uint8_t> data(size);
-  for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(seed + i * 5);
-  return data;
-}
+using test::pattern;
 
 TimedFrame frame_at(Microseconds time, std::uint32_t pgn, std::uint8_t destination, std::uint8_t source,
                     std::initializer_list<std::uint8_t> bytes) {
-  TimedFrame timed{time, Bus::Nmea2000, {}};
-  timed.frame.id = make_identifier(7, pgn | destination, source);
-  timed.frame.extended = true;
-  timed.frame.length = static_cast<std::uint8_t>(bytes.size());
-  std::size_t i = 0;
-  for (const std::uint8_t byte : bytes) timed.frame.data[i++] = byte;
-  return timed;
+  return {time, Bus::Nmea2000, test::can_frame(make_identifier(7, pgn | destination, source), true, bytes)};
 }
 
 std::uint8_t low(std::size_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
@@ -104,7 +95,7 @@ struct TransportCase {
   const char* name;
   std::vector<TimedFrame> frames;
   std::vector<Expected> messages;
-  std::vector<std::pair<InputDrop, std::uint64_t>> drops;
+  test::DropList drops;
 };
 
 void PrintTo(const TransportCase& c, std::ostream* os) { *os << c.name; }
@@ -128,12 +119,7 @@ TEST_P(TransportAssemblyTest, GivesTheWholeMessagesAndCountsTheRest) {
     EXPECT_EQ(messages[i].data, c.messages[i].data) << "message " << i;
     EXPECT_EQ(messages[i].time, c.messages[i].time) << "message " << i;
   }
-  InputDropCounts expected;
-  for (const auto& [why, count] : c.drops) expected.add(why, count);
-  for (std::size_t kind = 0; kind < kInputDropKinds; ++kind) {
-    const auto why = static_cast<InputDrop>(kind);
-    EXPECT_EQ(assembler.drops()[why], expected[why]) << describe(why);
-  }
+  test::expect_drops(assembler.drops(), c.drops);
   EXPECT_EQ(assembler.in_progress(), 0u);
 }
 
@@ -317,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     {{InputDrop::TransportShortFrame, 1}}},
                       TransportCase{"ShortLastDataFrameWithItsBytes",
                                     {bam(0, 5, 8), broadcast_packet(1, 5, 1, pattern(8)),
-                                     frame_at(2, kTpDtPgn, 0xFF, 5, {2, 36})},
+                                     frame_at(2, kTpDtPgn, 0xFF, 5, {2, pattern(8)[7]})},
                                     {{kBroadcastPgn, 5, pattern(8), 2}},
                                     {}},
                       TransportCase{"UnknownControlAndStrayClearToSend",

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "preview/j1939.h"
+#include "preview/preview_test_support.h"
 
 namespace tessary::preview {
 namespace {
@@ -18,11 +19,7 @@ constexpr std::uint32_t kGroupFunction = 0x1ED00;  // Fast Packet, addressed
 
 bool fast_packet_pgns(std::uint32_t pgn) { return pgn == kGnssPosition || pgn == kGroupFunction; }
 
-std::vector<std::uint8_t> pattern(std::size_t size, std::uint8_t seed = 1) {
-  std::vector<std::uint8_t> data(size);
-  for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(seed + i * 3);
-  return data;
-}
+using test::pattern;
 
 N2kMessage message_of(Microseconds time, std::uint8_t priority, std::uint32_t identifier_pgn, std::uint8_t source,
                       std::vector<std::uint8_t> data) {
@@ -36,13 +33,7 @@ N2kMessage message_of(Microseconds time, std::uint8_t priority, std::uint32_t id
 }
 
 TimedFrame frame_of(Microseconds time, std::uint32_t id, bool extended, std::initializer_list<std::uint8_t> bytes) {
-  TimedFrame timed{time, Bus::Nmea2000, {}};
-  timed.frame.id = id;
-  timed.frame.extended = extended;
-  timed.frame.length = static_cast<std::uint8_t>(bytes.size());
-  std::size_t i = 0;
-  for (const std::uint8_t byte : bytes) timed.frame.data[i++] = byte;
-  return timed;
+  return {time, Bus::Nmea2000, test::can_frame(id, extended, bytes)};
 }
 
 void expect_same(const N2kMessage& got, const N2kMessage& expected) {
