@@ -2,11 +2,16 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <ostream>
+#include <sstream>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "preview/bus.h"
+#include "preview/candump.h"
 #include "preview/j1939.h"
 #include "preview/preview_test_support.h"
 
@@ -205,6 +210,51 @@ TEST(NmeaOutput, AdvancesTheFastPacketSequenceCounterPerPgnAndSource) {
   sequences_b.push_back(frames[0].frame.data[0] >> 5);
   EXPECT_EQ(sequences_a, (std::vector<std::uint8_t>{0, 1, 2, 3, 4, 5, 6, 7, 0, 1}));
   EXPECT_EQ(sequences_b, (std::vector<std::uint8_t>{0, 1, 2, 3, 4}));
+}
+
+// The way the replay uses the bus layer: messages sent into a log through the
+// time ordering, the log read back and put together again.
+TEST(NmeaBusLayer, MessagesWrittenToALogReadBackAsTheSameMessages) {
+  const std::vector<std::pair<N2kMessage, Transport>> sent = {
+      {message_of(1'000'000, 3, 0x1F014, 9, pattern(40)), Transport::TransportProtocol},
+      {message_of(1'010'000, 2, kRapidPosition, 9, pattern(8)), Transport::SingleFrame},
+      {message_of(1'020'000, 3, kGnssPosition, 9, pattern(43)), Transport::FastPacket},
+      {message_of(1'400'000, 3, kGnssPosition, 9, pattern(43, 5)), Transport::FastPacket},
+  };
+  std::ostringstream log;
+  {
+    CandumpSink file(log);
+    TimeOrderedSink ordered(file);
+    NmeaOutput output;
+    std::vector<TimedFrame> frames;
+    for (const auto& [message, transport] : sent) {
+      ordered.advance_to(message.time);
+      frames.clear();
+      ASSERT_TRUE(output.append_frames(message, transport, frames));
+      for (const TimedFrame& frame : frames) ordered.send(frame);
+    }
+    ordered.flush();
+  }
+
+  std::istringstream in(log.str());
+  CandumpSource source(in, Bus::Nmea2000);
+  NmeaInput input(fast_packet_pgns);
+  std::vector<N2kMessage> received;
+  Microseconds last = 0;
+  while (const std::optional<TimedFrame> frame = source.next()) {
+    EXPECT_GE(frame->time, last);
+    last = frame->time;
+    if (const N2kMessage* whole = input.add(*frame)) received.push_back(*whole);
+  }
+  EXPECT_EQ(source.reader().counts().malformed_lines, 0u);
+  // The broadcast's 6 packets, 50 ms apart, end between the Fast Packet messages.
+  ASSERT_EQ(received.size(), 4u);
+  EXPECT_EQ(received[0].data, sent[1].first.data);
+  EXPECT_EQ(received[1].data, sent[2].first.data);
+  EXPECT_EQ(received[2].data, sent[0].first.data);
+  EXPECT_EQ(received[2].time, 1'000'000 + 6 * kBamPacketGap);
+  EXPECT_EQ(received[3].data, sent[3].first.data);
+  EXPECT_EQ(input.drops().total(), 0u);
 }
 
 }  // namespace
