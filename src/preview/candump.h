@@ -20,7 +20,8 @@ namespace tessary::preview {
 // 3 hexadecimal identifier digits for a standard frame or 8 for an extended
 // one, '#', and 0 to 8 data bytes in hexadecimal.
 
-// Lines longer than this are malformed; no more of them is held in memory.
+// Lines longer than this are malformed. The reader's memory is one buffer of
+// 64 KiB whatever the lines: a longer line is passed over piece by piece.
 inline constexpr std::size_t kMaxCandumpLine = 4096;
 
 // Why a line is not a frame.
