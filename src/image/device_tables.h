@@ -43,9 +43,9 @@ struct EthernetSettings {
   std::array<std::uint8_t, 4> ip_address = {192, 168, 0, 10};
   std::array<std::uint8_t, 4> subnet_mask = {255, 255, 255, 0};
   std::array<std::uint8_t, 4> gateway = {192, 168, 0, 1};  // 255.255.255.255 without an enabled gateway
-  std::uint32_t node_id = 1;                                   // IDDev_CANopen
-  std::uint32_t options = 0;                                   // kSetOperational ...
-  std::uint32_t network_start_delay_ms = 10000;                // Delay_CANopen seconds times 1000
+  std::uint32_t node_id = 1;                               // IDDev_CANopen
+  std::uint32_t options = 0;                               // kSetOperational ...
+  std::uint32_t network_start_delay_ms = 10000;            // Delay_CANopen seconds times 1000
   std::uint32_t sdo_client_timeout = 10000;
   std::uint32_t node_state_period_ms = 1000;
   std::uint32_t nmea2000_device_id = 1;
@@ -62,9 +62,9 @@ inline constexpr std::uint32_t kNodeGuarding = 1u << 3;
 inline constexpr std::uint32_t kNodeStateFrames = 1u << 4;
 
 struct EthernetReceiveFrame {
-  int row = 0;                  // 1-based row of RCobDef.xml
-  std::uint32_t identifier = 0; // receive form: flag, PGN key << 8, source address
-  std::uint32_t timeout_ms = 0; // 0: the data is kept for ever
+  int row = 0;                   // 1-based row of RCobDef.xml
+  std::uint32_t identifier = 0;  // receive form: flag, PGN key << 8, source address
+  std::uint32_t timeout_ms = 0;  // 0: the data is kept for ever
   std::uint16_t byte_count = 8;
   std::uint16_t start_byte = 1;  // 1 for a single frame, otherwise StartByte minus 1 (counted from 0)
   std::uint16_t data_offset = 0;
@@ -89,8 +89,8 @@ struct EthernetTransmitFrame {
 
 // A server SDO object of either table.
 struct EthernetSdoObject {
-  int row = 0;             // 1-based row of RInfoCob.xml or TInfoCob.xml
-  std::uint16_t frame = 0; // record index of its receive (read) or transmit (write) frame
+  int row = 0;              // 1-based row of RInfoCob.xml or TInfoCob.xml
+  std::uint16_t frame = 0;  // record index of its receive (read) or transmit (write) frame
   std::uint16_t index = 0x2000;
   std::uint8_t sub_index = 0;
   std::uint8_t size = 4;                    // bytes: 4, 2 or 1
