@@ -291,7 +291,7 @@ Converter::Converter(ConverterSetup setup, ConverterOutput& output) : setup_(std
     if (row.fast_packet) fast_packet_pgns_.push_back(pdu1(row.pgn_key) ? row.pgn_key & 0x3FF00 : row.pgn_key);
     receive_offset_.push_back(receive_bytes);
     receive_bytes += row.byte_count;
-    summary_.receive_rows.push_back({row.file_row});
+    summary_.receive_rows.push_back({row.file_row, row.pgn_key, row.source});
   }
   receive_data_.assign(receive_bytes, 0);
   sort_by_key(rows_by_key_);
@@ -773,8 +773,8 @@ std::string summary_text(const ConverterSummary& s) {
   };
   out << "NMEA 2000 messages in: " << s.nmea2000_messages_in << "\n";
   for (const auto& row : s.receive_rows) {
-    out << "  receive row " << row.file_row << ": " << row.matched << " matched, " << row.cleared
-        << " cleared after its timeout";
+    out << "  receive row " << row.file_row << " (PGN " << row.pgn_key << " from " << unsigned{row.source}
+        << "): " << row.matched << " matched, " << row.cleared << " cleared after its timeout";
     if (row.other_destination > 0) {
       out << ", " << row.other_destination << " for its addressed PGN to another destination (not matched)";
     }
@@ -802,8 +802,8 @@ std::string summary_text(const ConverterSummary& s) {
   out << "CANopen frames out: " << s.canopen_frames_out << "\n";
   out << "NMEA 2000 messages out: " << s.nmea2000_messages_out << " in " << s.nmea2000_frames_out << " frames\n";
   for (const auto& frame : s.transmit_frames) {
-    out << "  transmit row " << frame.file_row << " (PGN " << hex(frame.pgn_key) << "): " << frame.messages
-        << " messages, " << frame.frames << " frames\n";
+    out << "  transmit row " << frame.file_row << " (PGN " << frame.pgn_key << "): " << frame.messages << " messages, "
+        << frame.frames << " frames\n";
   }
   out << "NMT state at the end: " << nmt_state_name(s.state) << "\n";
   return out.str();

@@ -134,6 +134,8 @@ inline constexpr std::uint32_t kSdoAbortLengthMismatch = 0x06070010;
 struct ConverterSummary {
   struct ReceiveRowCounts {
     int file_row = 0;
+    std::uint32_t pgn_key = 0;
+    std::uint8_t source = 0;
     std::uint64_t matched = 0;
     std::uint64_t cleared = 0;            // its data went back to zero after the timeout
     std::uint64_t other_destination = 0;  // its addressed PGN arrived for another destination

@@ -440,7 +440,7 @@ TEST(ConverterMatching, SummaryNamesTheRowWhoseAddressedPgnWentElsewhere) {
   converter.nmea2000(message);
   EXPECT_EQ(converter.summary().receive_rows[1].other_destination, 1u);
   EXPECT_NE(summary_text(converter.summary())
-                .find("receive row 2: 0 matched, 0 cleared after its timeout, 1 for its "
+                .find("receive row 2 (PGN 61312 from 7): 0 matched, 0 cleared after its timeout, 1 for its "
                       "addressed PGN to another destination"),
             std::string::npos)
       << summary_text(converter.summary());
