@@ -51,6 +51,11 @@ std::optional<std::size_t> row_index(int row, std::size_t count) {
   return static_cast<std::size_t>(row - 1);
 }
 
+// An SDO answer: its command byte, the index and sub-index it is about, and 4 data bytes.
+std::array<std::uint8_t, 8> sdo_reply(std::uint8_t command, std::uint16_t index, std::uint8_t sub_index) {
+  return {command, static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(index >> 8), sub_index, 0, 0, 0, 0};
+}
+
 template <typename Key>
 std::pair<const std::pair<Key, std::uint32_t>*, const std::pair<Key, std::uint32_t>*> find_all(
     const std::vector<std::pair<Key, std::uint32_t>>& sorted, Key key) {
@@ -357,7 +362,6 @@ Converter::Converter(ConverterSetup setup, ConverterOutput& output) : setup_(std
 void Converter::start(Microseconds time) {
   if (started_) return;
   started_ = true;
-  now_ = time;
   // Like every CANopen node it announces itself when it starts.
   if (node_id_valid(setup_.node_id)) {
     const std::uint8_t boot_up = 0;
@@ -401,10 +405,8 @@ void Converter::advance_to(Microseconds time) {
       continue;
     }
     timer.due = kNever;
-    now_ = std::max(now_, entry.time);
     fire(entry.id, entry.time);
   }
-  now_ = std::max(now_, time);
 }
 
 void Converter::fire(std::uint32_t timer, Microseconds time) {
@@ -414,6 +416,7 @@ void Converter::fire(std::uint32_t timer, Microseconds time) {
     const ReceiveRow& r = setup_.receive_rows[row];
     std::fill_n(receive_data_.begin() + static_cast<std::ptrdiff_t>(receive_offset_[row]), r.byte_count, 0);
     ++summary_.receive_rows[row].cleared;
+    output_.receive_data(time, row, receive_data_.data() + receive_offset_[row], r.byte_count);
     for (const std::size_t pdo : pdos_of_row_[row]) {
       if (setup_.transmit_pdos[pdo].on_change && pdo_changed(pdo)) send_pdo(pdo, time);
     }
@@ -484,6 +487,7 @@ void Converter::take_message(std::size_t row, const N2kMessage& message) {
     kept[i] = at < message.data.size() ? message.data[at] : 0xFF;
   }
   ++summary_.receive_rows[row].matched;
+  output_.receive_data(message.time, row, kept, r.byte_count);
   if (r.timeout > 0) arm(static_cast<std::uint32_t>(row), message.time + r.timeout);
   for (const std::size_t pdo : pdos_of_row_[row]) {
     const TransmitPdo& p = setup_.transmit_pdos[pdo];
@@ -554,6 +558,8 @@ void Converter::send_frame(std::size_t frame, Microseconds time) {
 }
 
 void Converter::frame_updated(std::size_t frame, Microseconds time, bool send) {
+  output_.transmit_data(time, frame, transmit_data_.data() + transmit_offset_[frame],
+                        setup_.transmit_frames[frame].byte_count);
   if (send || (setup_.transmit_frames[frame].on_change && frame_changed(frame))) send_frame(frame, time);
 }
 
@@ -678,11 +684,8 @@ void Converter::sdo_request(Microseconds time, const CanFrame& frame) {
     const ReceiveRow& row = setup_.receive_rows[object.frame];
     const std::uint8_t* kept = receive_data_.data() + receive_offset_[object.frame];
     // Expedited upload, size given: value bytes least significant first.
-    std::array<std::uint8_t, 8> answer{};
-    answer[0] = static_cast<std::uint8_t>(0x43 | ((4 - object.size) << 2));
-    answer[1] = d[1];
-    answer[2] = d[2];
-    answer[3] = sub_index;
+    std::array<std::uint8_t, 8> answer =
+        sdo_reply(static_cast<std::uint8_t>(0x43 | ((4 - object.size) << 2)), index, sub_index);
     for (std::size_t k = 0; k < object.size; ++k) {
       const std::uint16_t byte = object.bytes[k];
       answer[4 + object.size - 1 - k] = byte >= 1 && byte <= row.byte_count ? kept[byte - 1] : 0;
@@ -715,12 +718,7 @@ void Converter::sdo_request(Microseconds time, const CanFrame& frame) {
       const std::uint16_t byte = object.bytes[k];
       if (byte >= 1 && byte <= target.byte_count) data[byte - 1] = d[4 + object.size - 1 - k];
     }
-    std::array<std::uint8_t, 8> answer{};
-    answer[0] = kSdoDownloadAnswer;
-    answer[1] = d[1];
-    answer[2] = d[2];
-    answer[3] = sub_index;
-    sdo_answer(time, answer);
+    sdo_answer(time, sdo_reply(kSdoDownloadAnswer, index, sub_index));
     ++summary_.sdo_downloads;
     frame_updated(object.frame, time, object.send_on_write);
     return;
@@ -733,14 +731,8 @@ void Converter::sdo_answer(Microseconds time, const std::array<std::uint8_t, 8>&
 }
 
 void Converter::sdo_abort(Microseconds time, std::uint16_t index, std::uint8_t sub_index, std::uint32_t code) {
-  const std::array<std::uint8_t, 8> abort = {kSdoAbort,
-                                             static_cast<std::uint8_t>(index),
-                                             static_cast<std::uint8_t>(index >> 8),
-                                             sub_index,
-                                             static_cast<std::uint8_t>(code),
-                                             static_cast<std::uint8_t>(code >> 8),
-                                             static_cast<std::uint8_t>(code >> 16),
-                                             static_cast<std::uint8_t>(code >> 24)};
+  std::array<std::uint8_t, 8> abort = sdo_reply(kSdoAbort, index, sub_index);
+  for (std::size_t i = 0; i < 4; ++i) abort[4 + i] = static_cast<std::uint8_t>(code >> (8 * i));
   sdo_answer(time, abort);
   ++summary_.sdo_aborts;
 }

@@ -27,6 +27,14 @@ class ConverterOutput {
   // A whole NMEA 2000 message with its priority, PGN and source address; the
   // bus layer cuts it into frames by its transport.
   virtual void nmea2000(const N2kMessage& message, Transport transport) = 0;
+
+  // The data a receive row keeps, or a transmit frame's data, has been written
+  // (by a message, a PDO, an SDO download or a timeout): what the converter
+  // holds at that time, for plots of its values. Nothing by default.
+  virtual void receive_data(Microseconds /*time*/, std::size_t /*receive_row*/, const std::uint8_t* /*data*/,
+                            std::size_t /*length*/) {}
+  virtual void transmit_data(Microseconds /*time*/, std::size_t /*transmit_frame*/, const std::uint8_t* /*data*/,
+                             std::size_t /*length*/) {}
 };
 
 // ---- The configuration the model runs, the same for both device kinds ----
@@ -249,7 +257,6 @@ class Converter {
   ConverterOutput& output_;
   ConverterSummary summary_;
   bool started_ = false;
-  Microseconds now_ = 0;
 
   // Lookups built once, sorted by key.
   std::vector<Keyed> rows_by_key_;       // (PGN key << 8) + source (0 with peer to peer)

@@ -483,6 +483,32 @@ TEST(ConverterSummary, CountsWhatWentInAndOut) {
   EXPECT_EQ(s.state, NmtState::Operational);
 }
 
+// What the converter holds over time, for plots: every write of a row's kept
+// data or a frame's data, timeouts included.
+class DataRecorder : public Recorder {
+ public:
+  void receive_data(Microseconds time, std::size_t row, const std::uint8_t* data, std::size_t length) override {
+    lines.push_back(std::to_string(time / 1000) + " kept " + std::to_string(row) + " " + hex_bytes(data, length));
+  }
+  void transmit_data(Microseconds time, std::size_t frame, const std::uint8_t* data, std::size_t length) override {
+    lines.push_back(std::to_string(time / 1000) + " data " + std::to_string(frame) + " " + hex_bytes(data, length));
+  }
+};
+
+TEST(ConverterData, EveryWriteOfTheDataItHoldsIsReported) {
+  DataRecorder out;
+  Converter converter(setup_of({.settings = "<IDDev_CANopen>5</IDDev_CANopen><Set_Ope_CANopen>1</Set_Ope_CANopen>",
+                                .receive = {R"(New_PGN="129025" ID_DEV="2" TimeOut="100")"},
+                                .transmit = {kEngineRow},
+                                .rpdos = {R"(COB-ID="0x205" Dimension="1" Frame_J1939="1" StartByte="7")"}}),
+                      out);
+  replay(converter, {n2k(0, 0x1F801, 2, kEight), can(50, 0x205, {0x99})}, ms(200));
+  EXPECT_EQ(out.lines, (std::vector<std::string>{"0 C 705#00", "0 kept 0 0102030405060708",
+                                                 "50 data 0 0000000000000099", "100 kept 0 0000000000000000"}));
+  EXPECT_EQ(converter.kept_data(0), std::vector<std::uint8_t>(8, 0));
+  EXPECT_EQ(converter.transmit_data(0), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 0x99}));
+}
+
 TEST(ConverterSummary, FramesAMessageTakes) {
   EXPECT_EQ(frames_for(Transport::SingleFrame, 8), 1u);
   EXPECT_EQ(frames_for(Transport::FastPacket, 6), 1u);
