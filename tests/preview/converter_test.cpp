@@ -596,6 +596,37 @@ TEST(ConverterSetupOfASerialConfiguration, TakesEveryRowAsTheImageDoes) {
   EXPECT_EQ(setup.receive_pdos.size(), 1u);
 }
 
+TEST(ConverterSetupOfASerialConfiguration, AgreesWithItsImage) {
+  const Config config{
+      .ethernet = false,
+      .settings = std::string(kSerialBase) + "<Peer_to_Peer>1</Peer_to_Peer>",
+      .receive = {R"(New_PGN="0x1F801" ID_DEV="2" MultiFrame="N" FastPacket="N" Delete="N")",
+                  R"(DataPage="1" PGN="0xF805" ID_DEV="3" MultiFrame="Y" FastPacket="N" StartByte="3" )"
+                  R"(NByte="20" Delete="Y")"},
+      .transmit = {R"(Priority="3" New_PGN="0x1F200" ID_DEV="7")", R"(Priority="6" DP="1" PGN="0xF010" ID_DEV="9")"}};
+  const ImageBuild image = build_device_image(config.files());
+  ASSERT_TRUE(image.ok()) << image.error();
+  const ConverterSetup setup = setup_of(config);
+  const std::vector<std::uint8_t>& b = image.image;
+  const std::uint32_t receive = u32_at(b, 0);
+  const std::uint32_t transmit = u32_at(b, 4);
+  ASSERT_EQ(setup.receive_rows.size(), (transmit - receive) / 11);
+  for (std::size_t i = 0; i < setup.receive_rows.size(); ++i) {
+    const std::size_t at = receive + 11 * i;
+    const ReceiveRow& row = setup.receive_rows[i];
+    EXPECT_EQ((b[at] << 16) | u16_at(b, at + 1), row.pgn_key) << i;
+    EXPECT_EQ(b[at + 3], row.source) << i;
+  }
+  ASSERT_EQ(setup.transmit_frames.size(), (u32_at(b, 8) - transmit) / 4);
+  for (std::size_t i = 0; i < setup.transmit_frames.size(); ++i) {
+    const TransmitFrame& frame = setup.transmit_frames[i];
+    EXPECT_EQ(u32_at(b, transmit + 4 * i), (std::uint32_t{frame.priority} << 26) | (frame.pgn_key << 8) | frame.source)
+        << i;
+  }
+  EXPECT_TRUE(setup.peer_to_peer);
+  EXPECT_EQ(setup.receive_rows[1].timeout, 0);  // Cancel Data with the global timeout of 0
+}
+
 TEST(ConverterSetup, ReportsTheImageBuildsFailure) {
   Config config{.tpdos = {R"(COB-ID="0x185")"}};
   config.receive = {kPositionRow};
