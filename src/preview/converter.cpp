@@ -308,7 +308,6 @@ Converter::Converter(ConverterSetup setup, ConverterOutput& output) : setup_(std
   }
   std::sort(disabled_keys_.begin(), disabled_keys_.end());
 
-  rpdos_of_frame_.resize(frames);
   std::size_t transmit_bytes = 0;
   std::size_t largest_message = 0;
   for (const TransmitFrame& frame : setup_.transmit_frames) {
@@ -333,7 +332,6 @@ Converter::Converter(ConverterSetup setup, ConverterOutput& output) : setup_(std
   for (std::size_t p = 0; p < rpdos; ++p) {
     const ReceivePdo& pdo = setup_.receive_pdos[p];
     rpdos_by_cob_id_.emplace_back(pdo.cob_id, static_cast<std::uint32_t>(p));
-    rpdos_of_frame_[pdo.transmit_frame].push_back(p);
     summary_.receive_pdos.push_back({pdo.file_row, pdo.cob_id});
   }
   sort_by_key(rpdos_by_cob_id_);
@@ -423,11 +421,7 @@ void Converter::fire(std::uint32_t timer, Microseconds time) {
   } else if (timer < network_start_timer_) {
     const std::size_t p = timer - rpdo_timers_;
     const ReceivePdo& pdo = setup_.receive_pdos[p];
-    const TransmitFrame& frame = setup_.transmit_frames[pdo.transmit_frame];
-    for (std::size_t i = 0; i < pdo.dimension; ++i) {
-      const std::size_t at = std::size_t{pdo.first_byte} + i;
-      if (at < frame.byte_count) transmit_data_[transmit_offset_[pdo.transmit_frame] + at] = 0;
-    }
+    write_rpdo(pdo, nullptr);
     ++summary_.receive_pdos[p].timeouts;
     frame_updated(pdo.transmit_frame, time, false);
   } else if (timer == network_start_timer_) {
@@ -597,12 +591,7 @@ void Converter::take_rpdos(Microseconds time, const CanFrame& frame, std::pair<c
       ++summary_.rpdos_too_short;
       continue;
     }
-    const TransmitFrame& target = setup_.transmit_frames[pdo.transmit_frame];
-    std::uint8_t* data = transmit_data_.data() + transmit_offset_[pdo.transmit_frame];
-    for (std::size_t i = 0; i < pdo.dimension && i < frame.data.size(); ++i) {
-      const std::size_t at = std::size_t{pdo.first_byte} + i;
-      if (at < target.byte_count) data[at] = frame.data[i];
-    }
+    write_rpdo(pdo, frame.data.data());
     ++summary_.receive_pdos[p].count;
     if (pdo.timeout > 0) arm(rpdo_timers_ + static_cast<std::uint32_t>(p), time + pdo.timeout);
     frame_touched_[pdo.transmit_frame] = canopen_sequence_;
@@ -612,6 +601,15 @@ void Converter::take_rpdos(Microseconds time, const CanFrame& frame, std::pair<c
     if (frame_touched_[f] != canopen_sequence_) continue;
     frame_touched_[f] = 0;
     frame_updated(f, time, setup_.transmit_frames[f].on_rpdo);
+  }
+}
+
+void Converter::write_rpdo(const ReceivePdo& pdo, const std::uint8_t* bytes) {
+  const TransmitFrame& target = setup_.transmit_frames[pdo.transmit_frame];
+  std::uint8_t* data = transmit_data_.data() + transmit_offset_[pdo.transmit_frame];
+  for (std::size_t i = 0; i < std::min<std::size_t>(pdo.dimension, 8); ++i) {
+    const std::size_t at = std::size_t{pdo.first_byte} + i;
+    if (at < target.byte_count) data[at] = bytes ? bytes[i] : 0;
   }
 }
 

@@ -245,6 +245,9 @@ class Converter {
   // After the data of a transmit frame changed by a PDO or an SDO write.
   void frame_updated(std::size_t frame, Microseconds time, bool by_rpdo);
 
+  // Writes a receive PDO's bytes (zeros when bytes is nullptr) into its frame's
+  // data; bytes past the frame's data are dropped.
+  void write_rpdo(const ReceivePdo& pdo, const std::uint8_t* bytes);
   void take_rpdos(Microseconds time, const CanFrame& frame, std::pair<const Keyed*, const Keyed*> pdos);
   void nmt_command(Microseconds time, const CanFrame& frame);
   void sdo_request(Microseconds time, const CanFrame& frame);
@@ -266,7 +269,6 @@ class Converter {
   std::vector<std::uint32_t> fast_packet_pgns_;
   std::vector<Keyed> rpdos_by_cob_id_;
   std::vector<std::vector<std::size_t>> pdos_of_row_;
-  std::vector<std::vector<std::size_t>> rpdos_of_frame_;
   std::vector<Keyed> sdo_read_by_address_;  // (index << 8) + sub-index
   std::vector<Keyed> sdo_write_by_address_;
 
