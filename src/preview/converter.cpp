@@ -661,10 +661,15 @@ void Converter::sdo_request(Microseconds time, const CanFrame& frame) {
   const auto index = static_cast<std::uint16_t>(d[1] | (d[2] << 8));
   const std::uint8_t sub_index = d[3];
   const std::uint64_t address = (std::uint64_t{index} << 8) | sub_index;
-  auto first_object = [&](const std::vector<Keyed>& objects) -> std::optional<std::size_t> {
-    const auto [first, last] = find_all(objects, address);
-    if (first == last) return std::nullopt;
-    return first->second;
+  // The object at the request's index and sub-index in the table it asks for;
+  // without one, the abort that says whether the other table has it.
+  auto object_or_abort = [&](const std::vector<Keyed>& by_address, const std::vector<SdoObject>& objects,
+                             const std::vector<Keyed>& other, std::uint32_t in_other) -> const SdoObject* {
+    const auto [first, last] = find_all(by_address, address);
+    if (first != last) return &objects[first->second];
+    const auto [other_first, other_last] = find_all(other, address);
+    sdo_abort(time, index, sub_index, other_first != other_last ? in_other : kSdoAbortObjectDoesNotExist);
+    return nullptr;
   };
 
   if (command == kSdoAbortRequest) {
@@ -672,13 +677,10 @@ void Converter::sdo_request(Microseconds time, const CanFrame& frame) {
     return;
   }
   if (command == kSdoUploadRequest) {
-    const std::optional<std::size_t> found = first_object(sdo_read_by_address_);
-    if (!found) {
-      sdo_abort(time, index, sub_index,
-                first_object(sdo_write_by_address_) ? kSdoAbortWriteOnly : kSdoAbortObjectDoesNotExist);
-      return;
-    }
-    const SdoObject& object = setup_.sdo_read[*found];
+    const SdoObject* found =
+        object_or_abort(sdo_read_by_address_, setup_.sdo_read, sdo_write_by_address_, kSdoAbortWriteOnly);
+    if (!found) return;
+    const SdoObject& object = *found;
     const ReceiveRow& row = setup_.receive_rows[object.frame];
     const std::uint8_t* kept = receive_data_.data() + receive_offset_[object.frame];
     // Expedited upload, size given: value bytes least significant first.
@@ -693,13 +695,10 @@ void Converter::sdo_request(Microseconds time, const CanFrame& frame) {
     return;
   }
   if (command == kSdoDownloadRequest) {
-    const std::optional<std::size_t> found = first_object(sdo_write_by_address_);
-    if (!found) {
-      sdo_abort(time, index, sub_index,
-                first_object(sdo_read_by_address_) ? kSdoAbortReadOnly : kSdoAbortObjectDoesNotExist);
-      return;
-    }
-    const SdoObject& object = setup_.sdo_write[*found];
+    const SdoObject* found =
+        object_or_abort(sdo_write_by_address_, setup_.sdo_write, sdo_read_by_address_, kSdoAbortReadOnly);
+    if (!found) return;
+    const SdoObject& object = *found;
     const bool expedited = (d[0] & 0x02) != 0;
     const bool size_given = (d[0] & 0x01) != 0;
     if (!expedited) {

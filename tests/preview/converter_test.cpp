@@ -121,6 +121,10 @@ ConverterSetup setup_of(const Config& config) {
   return read.tables ? converter_setup(*read.tables) : ConverterSetup{};
 }
 
+// The converter's CANopen node 5, Pre-operational or Operational at start.
+const char* const kNode5 = "<IDDev_CANopen>5</IDDev_CANopen>";
+const char* const kOperationalNode5 = "<IDDev_CANopen>5</IDDev_CANopen><Set_Ope_CANopen>1</Set_Ope_CANopen>";
+
 // The serial device's settings block needs its strict elements.
 const char* const kSerialBase =
     "<BaudRateCAN>4</BaudRateCAN><IDDev_CANopen>5</IDDev_CANopen><Baud_CANopen>7</Baud_CANopen>"
@@ -156,14 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
     Triggers, ConverterTimeline,
     ::testing::Values(
         TimelineCase{"on_nmea_sends_dimension_bytes_from_start",
-                     {.settings = "<IDDev_CANopen>5</IDDev_CANopen><Set_Ope_CANopen>1</Set_Ope_CANopen>",
+                     {.settings = kOperationalNode5,
                       .receive = {kPositionRow},
                       .tpdos = {R"(COB-ID="0x185" Dimension="4" Frame_J1939="1" Start="3" Send_On_CAN="Y")"}},
                      {n2k(100, 0x1F801, 2, kEight), n2k(200, 0x1F801, 2, kEight)},
                      300,
                      {"100 C 705#00", "100 C 185#03040506", "200 C 185#03040506"}},
         TimelineCase{"data_change_sends_only_when_its_bytes_change",
-                     {.settings = "<IDDev_CANopen>5</IDDev_CANopen><Set_Ope_CANopen>1</Set_Ope_CANopen>",
+                     {.settings = kOperationalNode5,
                       .receive = {kPositionRow},
                       .tpdos = {R"(COB-ID="0x285" Dimension="2" Frame_J1939="1" Start="1" DataChange="Y")"}},
                      {n2k(0, 0x1F801, 2, kEight), n2k(100, 0x1F801, 2, kEight),
@@ -173,14 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {"0 C 705#00", "0 C 285#0102", "300 C 285#0107"}},
         TimelineCase{
             "on_timer_sends_every_send_timer_from_the_start",
-            {.settings = "<IDDev_CANopen>5</IDDev_CANopen><Set_Ope_CANopen>1</Set_Ope_CANopen>",
+            {.settings = kOperationalNode5,
              .receive = {kPositionRow},
              .tpdos = {R"(COB-ID="0x385" Dimension="2" Frame_J1939="1" Start="7" OnTimer="Y" SendTimer="500")"}},
             {n2k(100, 0x1F801, 2, kEight), n2k(700, 0x1F801, 2, {0, 0, 0, 0, 0, 0, 0xAA, 0xBB})},
             1600,
             {"100 C 705#00", "600 C 385#0708", "1100 C 385#AABB", "1600 C 385#AABB"}},
         TimelineCase{"receive_timeout_clears_the_data_and_a_data_change_pdo_sends_it",
-                     {.settings = "<IDDev_CANopen>5</IDDev_CANopen><Set_Ope_CANopen>1</Set_Ope_CANopen>",
+                     {.settings = kOperationalNode5,
                       .receive = {R"(New_PGN="129025" ID_DEV="2" TimeOut="1000")"},
                       .tpdos = {R"(COB-ID="0x285" Dimension="2" Frame_J1939="1" Start="1" DataChange="Y")"}},
                      // The message at 600 comes within 1000 ms of the first; the one at
@@ -189,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                      3000,
                      {"0 C 705#00", "0 C 285#0102", "1600 C 285#0000", "1600 C 285#0102", "2600 C 285#0000"}},
         TimelineCase{"fast_packet_row_keeps_its_window_and_missing_bytes_read_ff",
-                     {.settings = "<IDDev_CANopen>5</IDDev_CANopen><Set_Ope_CANopen>1</Set_Ope_CANopen>",
+                     {.settings = kOperationalNode5,
                       .receive = {R"(New_PGN="129029" ID_DEV="3" FastPacket="Y" StartByte="3" NByte="6")"},
                       .tpdos = {R"(COB-ID="0x185" Dimension="6" Frame_J1939="1" Start="1" Send_On_CAN="Y")"}},
                      {n2k(0, 0x1F805, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), n2k(100, 0x1F805, 3, {1, 2, 3, 4, 5})},
@@ -201,14 +205,14 @@ INSTANTIATE_TEST_SUITE_P(
     Nmt, ConverterTimeline,
     ::testing::Values(
         TimelineCase{"pre_operational_at_start_without_set_ope",
-                     {.settings = "<IDDev_CANopen>5</IDDev_CANopen>",
+                     {.settings = kNode5,
                       .receive = {kPositionRow},
                       .tpdos = {R"(COB-ID="0x185" Dimension="8" Frame_J1939="1" Start="1" Send_On_CAN="Y")"}},
                      {n2k(0, 0x1F801, 2, kEight)},
                      100,
                      {"0 C 705#00"}},
         TimelineCase{"nmt_start_for_this_node_or_all_then_stop_and_pre_operational",
-                     {.settings = "<IDDev_CANopen>5</IDDev_CANopen>",
+                     {.settings = kNode5,
                       .receive = {kPositionRow},
                       .tpdos = {R"(COB-ID="0x185" Dimension="1" Frame_J1939="1" Start="1" Send_On_CAN="Y")"}},
                      {can(0, 0x000, {0x01, 6}),  // for node 6: not this one
@@ -226,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                      3000,
                      {"500 C 705#00", "2500 C 000#0100", "2500 C 185#03"}},
         TimelineCase{"reset_communication_boots_up_again",
-                     {.settings = "<IDDev_CANopen>5</IDDev_CANopen><Set_Ope_CANopen>1</Set_Ope_CANopen>"},
+                     {.settings = kOperationalNode5},
                      {can(0, 0x000, {0x02, 5}), can(10, 0x000, {0x82, 0})},
                      20,
                      {"0 C 705#00", "10 C 705#00"}}),
@@ -235,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Server SDO objects on receive row 1 (kept data 01..08) and transmit row 1.
 const Config kSdoConfig{
     true,
-    "<IDDev_CANopen>5</IDDev_CANopen><Set_Ope_CANopen>1</Set_Ope_CANopen>",
+    kOperationalNode5,
     {kPositionRow},
     {R"(Priority="2" New_PGN="127488" ID_DEV="100" Protocol="None" Num_Bytes="8" DataChange="N")",
      R"(Priority="3" New_PGN="130310" ID_DEV="100" Protocol="None" Num_Bytes="8" DataChange="Y")"},
@@ -296,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TimelineCase{
             "on_rpdo_writes_at_start_byte_and_sends_the_frame",
-            {.settings = "<IDDev_CANopen>5</IDDev_CANopen><Set_Ope_CANopen>1</Set_Ope_CANopen>",
+            {.settings = kOperationalNode5,
              .transmit = {R"(Priority="2" New_PGN="127488" ID_DEV="100" Protocol="None" Num_Bytes="8" OnRPDO="Y")"},
              .rpdos = {R"(COB-ID="0x205" Dimension="3" Frame_J1939="1" StartByte="2" TimeOut="0")"}},
             {can(0, 0x205, {0xA, 0xB, 0xC}), can(10, 0x205, {0xA, 0xB}),  // too short: not taken
@@ -305,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"0 C 705#00", "0 N 2 127488 100 S#00000A0B0C000000"}},
         TimelineCase{
             "rpdo_timeout_resets_its_bytes_and_data_change_sends_them",
-            {.settings = "<IDDev_CANopen>5</IDDev_CANopen><Set_Ope_CANopen>1</Set_Ope_CANopen>",
+            {.settings = kOperationalNode5,
              .transmit = {R"(Priority="2" New_PGN="127488" ID_DEV="100" Protocol="None" Num_Bytes="8" DataChange="Y")"},
              .rpdos = {R"(COB-ID="0x205" Dimension="2" Frame_J1939="1" StartByte="0" TimeOut="500")",
                        R"(COB-ID="0x305" Dimension="2" Frame_J1939="1" StartByte="6" TimeOut="0")"}},
@@ -315,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
              "900 N 2 127488 100 S#0000000000000708"}},
         TimelineCase{
             "rpdo_outside_operational_is_not_taken",
-            {.settings = "<IDDev_CANopen>5</IDDev_CANopen>",
+            {.settings = kNode5,
              .transmit = {R"(Priority="2" New_PGN="127488" ID_DEV="100" Protocol="None" Num_Bytes="8" OnRPDO="Y")"},
              .rpdos = {R"(COB-ID="0x205" Dimension="1" Frame_J1939="1" StartByte="0" TimeOut="0")"}},
             {can(0, 0x205, {1}), can(10, 0x000, {0x01, 5}), can(20, 0x205, {2})},
@@ -323,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"0 C 705#00", "20 N 2 127488 100 S#0200000000000000"}},
         TimelineCase{
             "transmit_frames_on_timer_by_protocol",
-            {.settings = "<IDDev_CANopen>5</IDDev_CANopen>",
+            {.settings = kNode5,
              .transmit =
                  {R"(Priority="3" New_PGN="126996" ID_DEV="100" Protocol="Fast Packet" Num_Bytes="10" OnTimer="Y" OnTimer_Time="300")",
                   R"(Priority="6" New_PGN="0x1F010" ID_DEV="100" Protocol="Transport Protocol" Num_Bytes="9" OnTimer="Y" OnTimer_Time="500")",
@@ -497,7 +501,7 @@ class DataRecorder : public Recorder {
 
 TEST(ConverterData, EveryWriteOfTheDataItHoldsIsReported) {
   DataRecorder out;
-  Converter converter(setup_of({.settings = "<IDDev_CANopen>5</IDDev_CANopen><Set_Ope_CANopen>1</Set_Ope_CANopen>",
+  Converter converter(setup_of({.settings = kOperationalNode5,
                                 .receive = {R"(New_PGN="129025" ID_DEV="2" TimeOut="100")"},
                                 .transmit = {kEngineRow},
                                 .rpdos = {R"(COB-ID="0x205" Dimension="1" Frame_J1939="1" StartByte="7")"}}),
