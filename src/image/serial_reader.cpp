@@ -112,16 +112,20 @@ std::vector<SerialSdoWrite> read_sdo_write_objects(const TableDocument& rows) {
   return objects;
 }
 
+// A PDO row's values both PDO sections begin with.
+template <typename Pdo>
+Pdo& read_pdo(std::vector<Pdo>& pdos, const RowReader& row, std::size_t index) {
+  Pdo& pdo = pdos.emplace_back();
+  pdo.row = static_cast<int>(index + 1);
+  pdo.cob_id = static_cast<std::uint16_t>(row.strict("COB-ID"));
+  pdo.dimension = static_cast<std::uint8_t>(row.strict("Dimension"));
+  pdo.frame_row = static_cast<std::uint8_t>(row.strict("Frame_J1939"));
+  return pdo;
+}
+
 std::vector<SerialReceivePdo> read_receive_pdos(const TableDocument& rows) {
   std::vector<SerialReceivePdo> pdos;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const RowReader row(rows, i);
-    SerialReceivePdo& pdo = pdos.emplace_back();
-    pdo.row = static_cast<int>(i + 1);
-    pdo.cob_id = static_cast<std::uint16_t>(row.strict("COB-ID"));
-    pdo.dimension = static_cast<std::uint8_t>(row.strict("Dimension"));
-    pdo.frame_row = static_cast<std::uint8_t>(row.strict("Frame_J1939"));
-  }
+  for (std::size_t i = 0; i < rows.size(); ++i) read_pdo(pdos, RowReader(rows, i), i);
   return pdos;
 }
 
@@ -129,12 +133,7 @@ std::vector<SerialTransmitPdo> read_transmit_pdos(const TableDocument& rows) {
   std::vector<SerialTransmitPdo> pdos;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const RowReader row(rows, i);
-    SerialTransmitPdo& pdo = pdos.emplace_back();
-    pdo.row = static_cast<int>(i + 1);
-    pdo.cob_id = static_cast<std::uint16_t>(row.strict("COB-ID"));
-    pdo.dimension = static_cast<std::uint8_t>(row.strict("Dimension"));
-    pdo.frame_row = static_cast<std::uint8_t>(row.strict("Frame_J1939"));
-    pdo.start = static_cast<std::uint16_t>(u32(row.strict("Start")) - 1);
+    read_pdo(pdos, row, i).start = static_cast<std::uint16_t>(u32(row.strict("Start")) - 1);
   }
   return pdos;
 }

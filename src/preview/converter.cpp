@@ -72,16 +72,18 @@ void sort_by_key(std::vector<Entry>& entries) {
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
 }
 
-SdoObject sdo_object(const image::EthernetSdoObject& object) {
-  SdoObject result;
-  result.file_row = object.row;
-  result.index = object.index;
-  result.sub_index = object.sub_index;
-  result.size = object.size;
-  result.frame = object.frame;
-  result.bytes = object.bytes;
-  result.send_on_write = object.send_on_write;
-  return result;
+// A server SDO object of either device, with its frame's index.
+template <typename Record>
+SdoObject sdo_object(const Record& record, std::size_t frame, bool send_on_write) {
+  SdoObject object;
+  object.file_row = record.row;
+  object.index = record.index;
+  object.sub_index = record.sub_index;
+  object.size = record.size;
+  object.frame = frame;
+  for (std::size_t i = 0; i < object.bytes.size(); ++i) object.bytes[i] = record.bytes[i];
+  object.send_on_write = send_on_write;
+  return object;
 }
 
 }  // namespace
@@ -143,8 +145,12 @@ ConverterSetup converter_setup(const image::EthernetTables& tables) {
     setup.receive_pdos.push_back({record.row, record.cob_id, record.dimension, record.frame, record.start_byte,
                                   Microseconds{record.timeout_ms} * kMicrosecondsPerMs});
   }
-  for (const image::EthernetSdoObject& object : tables.sdo_read) setup.sdo_read.push_back(sdo_object(object));
-  for (const image::EthernetSdoObject& object : tables.sdo_write) setup.sdo_write.push_back(sdo_object(object));
+  for (const image::EthernetSdoObject& object : tables.sdo_read) {
+    setup.sdo_read.push_back(sdo_object(object, object.frame, false));
+  }
+  for (const image::EthernetSdoObject& object : tables.sdo_write) {
+    setup.sdo_write.push_back(sdo_object(object, object.frame, object.send_on_write));
+  }
   return setup;
 }
 
@@ -207,27 +213,12 @@ ConverterSetup converter_setup(const image::SerialTables& tables) {
     setup.receive_pdos.push_back({record.row, record.cob_id, record.dimension, *frame, 0, 0});
   }
   for (const image::SerialSdoRead& record : tables.sdo_read) {
-    SdoObject object;
-    object.file_row = record.row;
-    object.index = record.index;
-    object.sub_index = record.sub_index;
-    object.size = record.size;
-    object.frame = static_cast<std::size_t>(record.frame_row - 1);  // checked by the reader
-    object.bytes = record.bytes;
-    setup.sdo_read.push_back(object);
+    // The reader made sure that NrPdo names a receive row.
+    setup.sdo_read.push_back(sdo_object(record, static_cast<std::size_t>(record.frame_row - 1), false));
   }
   for (const image::SerialSdoWrite& record : tables.sdo_write) {
     const std::optional<std::size_t> frame = row_index(record.frame_row, setup.transmit_frames.size());
-    if (!frame) continue;
-    SdoObject object;
-    object.file_row = record.row;
-    object.index = record.index;
-    object.sub_index = record.sub_index;
-    object.size = record.size;
-    object.frame = *frame;
-    for (std::size_t i = 0; i < 4; ++i) object.bytes[i] = record.bytes[i];
-    object.send_on_write = record.send_on_write == 1;
-    setup.sdo_write.push_back(object);
+    if (frame) setup.sdo_write.push_back(sdo_object(record, *frame, record.send_on_write == 1));
   }
   return setup;
 }
