@@ -170,6 +170,7 @@ struct SerialReceiveFrame {
   std::uint16_t data_offset = 0;  // in the device's receive data area
   std::uint32_t key = 0;          // receive key, source address not cleared
   bool cancel_data = false;       // Delete "Y": cleared after the global data timeout
+  bool enabled = true;            // not in the image: Enable, for the preview to say
 
   std::uint32_t data_length() const { return kind == 0 ? 8 : byte_count; }
 };

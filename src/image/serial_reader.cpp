@@ -7,6 +7,7 @@
 #include "image/image_io.h"
 #include "image/serial_image.h"
 #include "model/configuration_files.h"
+#include "model/frame_row.h"
 #include "model/par_gen.h"
 
 namespace tessary::image {
@@ -47,6 +48,7 @@ std::vector<SerialReceiveFrame> read_receive_frames(const TableDocument& rows) {
       frame.byte_count = static_cast<std::uint16_t>(row.strict("NByte"));
     }
     frame.cancel_data = to_upper_ascii(row.required_text("Delete")) == "Y";
+    frame.enabled = enable_flag_on(row.find("Enable"));
     frame.data_offset = static_cast<std::uint16_t>(data_offset);
     data_offset += frame.data_length();
   }

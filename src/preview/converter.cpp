@@ -179,6 +179,7 @@ ConverterSetup converter_setup(const image::SerialTables& tables) {
     row.first_byte = row.multi_frame ? static_cast<std::uint32_t>(frame.start_byte) - 1u : 0;
     row.byte_count = frame.data_length();
     row.timeout = frame.cancel_data ? data_timeout : 0;
+    row.enabled = frame.enabled;
     setup.receive_rows.push_back(row);
   }
   // The serial device sends a transmit frame, 8 bytes in a single frame, when a
@@ -287,7 +288,7 @@ Converter::Converter(ConverterSetup setup, ConverterOutput& output) : setup_(std
     if (row.fast_packet) fast_packet_pgns_.push_back(pdu1(row.pgn_key) ? row.pgn_key & 0x3FF00 : row.pgn_key);
     receive_offset_.push_back(receive_bytes);
     receive_bytes += row.byte_count;
-    summary_.receive_rows.push_back({row.file_row, row.pgn_key, row.source});
+    summary_.receive_rows.push_back({row.file_row, row.pgn_key, row.source, row.enabled});
   }
   receive_data_.assign(receive_bytes, 0);
   sort_by_key(rows_by_key_);
@@ -754,7 +755,8 @@ std::string summary_text(const ConverterSummary& s) {
   out << "NMEA 2000 messages in: " << s.nmea2000_messages_in << "\n";
   for (const auto& row : s.receive_rows) {
     out << "  receive row " << row.file_row << " (PGN " << row.pgn_key << " from " << unsigned{row.source}
-        << "): " << row.matched << " matched, " << row.cleared << " cleared after its timeout";
+        << (row.enabled ? "" : ", disabled in the table but taken by the serial device") << "): " << row.matched
+        << " matched, " << row.cleared << " cleared after its timeout";
     if (row.other_destination > 0) {
       out << ", " << row.other_destination << " for its addressed PGN to another destination (not matched)";
     }

@@ -48,6 +48,7 @@ struct ReceiveRow {
   std::uint32_t first_byte = 0;  // counted from 0 in the message
   std::uint32_t byte_count = 8;
   Microseconds timeout = 0;  // 0: the data is kept for ever
+  bool enabled = true;       // false: a serial device row disabled in the table, which the device takes all the same
 };
 
 struct DisabledReceiveRow {
@@ -144,6 +145,7 @@ struct ConverterSummary {
     int file_row = 0;
     std::uint32_t pgn_key = 0;
     std::uint8_t source = 0;
+    bool enabled = true;
     std::uint64_t matched = 0;
     std::uint64_t cleared = 0;            // its data went back to zero after the timeout
     std::uint64_t other_destination = 0;  // its addressed PGN arrived for another destination

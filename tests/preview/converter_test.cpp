@@ -586,6 +586,7 @@ TEST(ConverterSetupOfASerialConfiguration, TakesEveryRowAsTheImageDoes) {
                  R"(COB-ID="0x285" Dimension="8" Frame_J1939="3" Start="1")"},
        .rpdos = {R"(COB-ID="0x205" Dimension="8" Frame_J1939="1")"}});
   ASSERT_EQ(setup.receive_rows.size(), 2u);
+  EXPECT_FALSE(setup.receive_rows[0].enabled);
   EXPECT_EQ(setup.receive_rows[1].pgn_key, 0x1F805u);
   EXPECT_EQ(setup.receive_rows[1].first_byte, 2u);
   EXPECT_EQ(setup.receive_rows[1].byte_count, 20u);
