@@ -450,6 +450,22 @@ TEST(ConverterMatching, SummaryNamesTheRowWhoseAddressedPgnWentElsewhere) {
       << summary_text(converter.summary());
 }
 
+TEST(ConverterMatching, EveryMatchingRowTakesTheMessage) {
+  // With peer to peer two rows of one PGN for different sources both match.
+  Recorder out;
+  Converter converter(setup_of({.settings = "<Peer_to_Peer>1</Peer_to_Peer>",
+                                .receive = {kPositionRow, R"(New_PGN="129025" ID_DEV="9" FastPacket="Y" )"
+                                                          R"(StartByte="5" NByte="2")"}}),
+                      out);
+  N2kMessage message;
+  message.identifier_pgn = 0x1F801;
+  message.source = 4;
+  message.data = kEight;
+  converter.nmea2000(message);
+  EXPECT_EQ(converter.kept_data(0), kEight);
+  EXPECT_EQ(converter.kept_data(1), (std::vector<std::uint8_t>{5, 6}));
+}
+
 TEST(ConverterMatching, FastPacketPgnsAreTheRowsReceivedAsFastPacket) {
   Recorder out;
   const Converter converter(
