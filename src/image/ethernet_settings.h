@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
+
+#include "image/device_tables.h"
 
 namespace tessary::image {
 
@@ -12,7 +12,7 @@ namespace tessary::image {
 inline constexpr std::size_t kSettingsRecordSize = 360;
 inline constexpr std::size_t kSettingsBlockSize = 2048;
 
-// Offsets of the fields the table readers fill.
+// Offsets of the record's table counts.
 inline constexpr std::size_t kReceivePdoCountCopy = 196;
 inline constexpr std::size_t kTransmitPdoCountCopy = 204;
 inline constexpr std::size_t kSdoReadCount = 316;
@@ -30,20 +30,11 @@ using SettingsRecord = std::array<std::uint8_t, kSettingsRecordSize>;
 // Bit rate in bit/s of a bit-rate list index; 250000 for an index outside the list.
 std::uint32_t bit_rate(std::int32_t index);
 
-// The record with its fixed values and the nine table addresses.
-SettingsRecord initial_settings_record();
-
-// What the settings file gives the record, plus the global data timeout in
-// seconds that the receive frame table needs. Every value is read on its own and
-// falls back to its default. Throws BuildError for a file that is not readable XML.
-struct DeviceSettings {
-  std::int32_t data_timeout_seconds = 0;
-};
-DeviceSettings read_device_settings(const std::optional<std::string>& par_gen, SettingsRecord& record);
+// The record: its fixed values, the settings, the nine table addresses and the
+// number of records of each table.
+SettingsRecord settings_record(const EthernetTables& tables);
 
 // The 2048-byte settings block: the record, zero bytes and the byte-sum checksum.
 void append_settings_block(const SettingsRecord& record, std::vector<std::uint8_t>& image);
-
-void store_count(SettingsRecord& record, std::size_t offset, std::size_t count);
 
 }  // namespace tessary::image

@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "image/image_builder.h"
+#include "image/device_tables.h"
 
 namespace tessary::image {
 
 // bank_K.bin: nine tables of 16-byte records at fixed offsets, zero bytes, and
-// the check-summed settings block; always 79872 bytes. Throws BuildError.
-std::vector<std::uint8_t> build_ethernet_image(const ConfigurationBytes& files);
+// the check-summed settings block; always 79872 bytes. The tables were checked
+// against the capacities below when they were read.
+std::vector<std::uint8_t> encode_ethernet_image(const EthernetTables& tables);
 
 inline constexpr std::size_t kEthernetImageSize = 79872;
 inline constexpr std::size_t kSettingsBlockOffset = 0x13000;

@@ -2,8 +2,8 @@
 
 #include <system_error>
 
+#include "image/device_tables.h"
 #include "image/ethernet_tables.h"
-#include "image/image_io.h"
 #include "image/serial_image.h"
 #include "model/configuration_files.h"
 #include "model/par_gen.h"
@@ -39,13 +39,14 @@ bool is_ethernet_device(const std::optional<std::string>& par_gen) {
 }
 
 ImageBuild build_device_image(const ConfigurationBytes& files) {
+  const image::DeviceTablesRead read = image::read_device_tables(files);
   ImageBuild build;
-  build.ethernet = is_ethernet_device(files.par_gen);
-  try {
-    build.image = build.ethernet ? image::build_ethernet_image(files) : image::build_serial_image(files);
-  } catch (const image::BuildError& error) {
-    build.failure = error.failure();
-    build.image.clear();
+  build.ethernet = read.ethernet;
+  build.failure = read.failure;
+  if (const auto* ethernet = read.tables ? std::get_if<image::EthernetTables>(&*read.tables) : nullptr) {
+    build.image = image::encode_ethernet_image(*ethernet);
+  } else if (const auto* serial = read.tables ? std::get_if<image::SerialTables>(&*read.tables) : nullptr) {
+    build.image = image::encode_serial_image(*serial);
   }
   return build;
 }

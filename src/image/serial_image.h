@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "image/image_builder.h"
+#include "image/device_tables.h"
 
 namespace tessary::image {
 
 // bank.bin: a header of nine section offsets, then the receive frames, transmit
 // frame identifiers, server SDO read and write objects, receive and transmit
-// PDOs, the settings block, the delete bitmap and the sorted receive keys.
-// Throws BuildError.
-std::vector<std::uint8_t> build_serial_image(const ConfigurationBytes& files);
+// PDOs, the settings block, the delete bitmap and the sorted receive keys. The
+// sections were checked against the image's size limit when they were read.
+std::vector<std::uint8_t> encode_serial_image(const SerialTables& tables);
 
 inline constexpr std::size_t kSerialHeaderSize = 36;
 inline constexpr std::size_t kSerialMaxImageSize = 65535;
