@@ -277,12 +277,10 @@ class SystemFileSystem final : public FileSystem {
   }
 };
 
-// Creates a fresh temporary file beside target holding bytes, with the
-// permission bits of the file it will replace, and pushes it to the disk.
-// Returns why that failed, or "" with temp set to the file.
-std::string write_temporary(const FileSystem& file_system, const fs::path& target, std::string_view bytes,
-                            fs::path& temp) {
-  std::unique_ptr<FileSystem::File> file;
+// Creates a fresh temporary file beside target with the permission bits of the
+// file it will replace. Returns why that failed, or "" with temp set to it.
+std::string create_temporary(const FileSystem& file_system, const fs::path& target,
+                             std::unique_ptr<FileSystem::File>& file, fs::path& temp) {
   for (int attempt = 0; attempt < 8 && !file; ++attempt) {
     const fs::path candidate = target.parent_path() / (std::string(kTemporaryPrefix) + random_suffix());
     int error = 0;
@@ -295,17 +293,38 @@ std::string write_temporary(const FileSystem& file_system, const fs::path& targe
     }
   }
   if (!file) return "no free temporary file name";
+  if (const int error = file->keep_permissions_of(target); error != 0) {
+    file->close();
+    file_system.remove(temp);
+    temp.clear();
+    return "writing failed: " + system_reason(error);
+  }
+  return {};
+}
 
-  int error = file->keep_permissions_of(target);
-  if (error == 0) error = file->write(bytes);
+// Pushes a temporary file's bytes to the disk and closes it; on failure removes
+// it. Returns why that failed, or "".
+std::string finish_temporary(const FileSystem& file_system, std::unique_ptr<FileSystem::File>& file, fs::path& temp,
+                             int error) {
   if (error == 0) error = file->sync();
   if (const int closed = file->close(); error == 0) error = closed;
+  file.reset();
   if (error != 0) {
     file_system.remove(temp);
     temp.clear();
     return "writing failed: " + system_reason(error);
   }
   return {};
+}
+
+// Creates a fresh temporary file beside target holding bytes, with the
+// permission bits of the file it will replace, and pushes it to the disk.
+// Returns why that failed, or "" with temp set to the file.
+std::string write_temporary(const FileSystem& file_system, const fs::path& target, std::string_view bytes,
+                            fs::path& temp) {
+  std::unique_ptr<FileSystem::File> file;
+  if (std::string error = create_temporary(file_system, target, file, temp); !error.empty()) return error;
+  return finish_temporary(file_system, file, temp, file->write(bytes));
 }
 
 // One file of a write in progress.
@@ -388,6 +407,60 @@ bool is_temporary_file_name(std::string_view name) {
 
 WriteResult write_file_atomic(const fs::path& path, std::string_view bytes, const FileSystem& file_system) {
   return write_files_atomic({FileToWrite{path, bytes}}, file_system);
+}
+
+AtomicFileWriter::AtomicFileWriter(const fs::path& path, const FileSystem& file_system)
+    : path_(path), file_system_(file_system) {
+  try {
+    if (path.filename().empty()) {
+      fail("no file name");
+      return;
+    }
+    std::string error;
+    replaced_ = replaced_file(path, error);
+    if (replaced_.empty()) {
+      fail(error);
+      return;
+    }
+    remove_stale_temporaries(replaced_.parent_path());
+    if (error = create_temporary(file_system_, replaced_, file_, temp_); !error.empty()) fail(error);
+  } catch (const std::exception& error) {
+    fail(error.what());
+  }
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (file_) file_->close();
+  if (!temp_.empty()) file_system_.remove(temp_);
+}
+
+bool AtomicFileWriter::write(std::string_view bytes) {
+  if (!result_) return false;
+  if (const int error = file_->write(bytes); error != 0) {
+    fail(finish_temporary(file_system_, file_, temp_, error));
+    return false;
+  }
+  return true;
+}
+
+WriteResult AtomicFileWriter::commit() {
+  if (!result_) return result_;
+  if (std::string error = finish_temporary(file_system_, file_, temp_, 0); !error.empty()) {
+    fail(error);
+    return result_;
+  }
+  if (const std::error_code ec = file_system_.rename(temp_, replaced_); ec) {
+    file_system_.remove(temp_);
+    temp_.clear();
+    fail(ec.message());
+    return result_;
+  }
+  temp_.clear();
+  return result_;
+}
+
+void AtomicFileWriter::fail(const std::string& reason) {
+  if (result_) result_ = failure(path_, reason);
 }
 
 }  // namespace tessary

@@ -96,6 +96,35 @@ const FileSystem& real_file_system();
 WriteResult write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
                               const FileSystem& file_system = real_file_system());
 
+// Writes a file piece by piece with the same guarantees, for an output too
+// large to hold in memory: the pieces go to a temporary file beside the target,
+// and commit() pushes it to the disk and renames it over the target. Without a
+// commit, or after a failure, the temporary file is removed and the old file
+// stays whole.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(const std::filesystem::path& path, const FileSystem& file_system = real_file_system());
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // False once anything failed; the failure is the result.
+  bool write(std::string_view bytes);
+  WriteResult commit();
+  // Why the writer failed so far (its error quotes the system's reason).
+  const WriteResult& result() const { return result_; }
+
+ private:
+  void fail(const std::string& reason);
+
+  std::filesystem::path path_;
+  const FileSystem& file_system_;
+  std::filesystem::path replaced_;
+  std::filesystem::path temp_;
+  std::unique_ptr<FileSystem::File> file_;
+  WriteResult result_;
+};
+
 // One file of a write of several files.
 struct FileToWrite {
   std::filesystem::path path;

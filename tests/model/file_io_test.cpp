@@ -173,6 +173,46 @@ TEST(AtomicWriteTest, TheSystemsReasonIsGivenWhenTheDiskIsFull) {
   EXPECT_EQ(entries_of(dir.path()), std::vector<std::string>{"old.eds"});
 }
 
+// A file written piece by piece replaces the old one only on commit; a failed
+// write, a failed rename or no commit at all leaves the old file whole.
+TEST(AtomicFileWriterTest, ReplacesTheFileOnlyWhenCommitted) {
+  testing::TempDir dir;
+  const fs::path target = dir.path() / "out.log";
+  struct Case {
+    const char* name;
+    testing::WriteFault fault;
+    bool commit;
+    bool replaced;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"committed", testing::WriteFault::None, true, true, ""},
+      {"not committed", testing::WriteFault::None, false, false, ""},
+      {"disk full", testing::WriteFault::DiskFull, true, false, "No space left on device"},
+      {"rename fails", testing::WriteFault::Rename, true, false, "Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put(target, "old content");
+    const testing::FaultyFileSystem file_system("out.log", c.fault);
+    {
+      AtomicFileWriter writer(target, file_system);
+      for (int piece = 0; piece < 3; ++piece) writer.write("piece " + std::to_string(piece) + "\n");
+      if (c.commit) {
+        const WriteResult written = writer.commit();
+        EXPECT_EQ(written.ok, c.replaced);
+        EXPECT_NE(written.error.find(c.reason), std::string::npos) << written.error;
+      }
+    }
+    EXPECT_EQ(read_file(target), c.replaced ? "piece 0\npiece 1\npiece 2\n" : "old content");
+    EXPECT_EQ(entries_of(dir.path()), std::vector<std::string>{"out.log"});  // no temporary file left
+  }
+  // A folder that is not there: the writer says so and writes nothing.
+  AtomicFileWriter nowhere(dir.path() / "no such folder" / "out.log");
+  EXPECT_FALSE(nowhere.write("x"));
+  EXPECT_FALSE(nowhere.commit().ok);
+}
+
 TEST(AtomicWriteTest, OnlyTheWritersOwnOldTemporariesAreRemovedFromTheFolderItWritesTo) {
   testing::TempDir dir;
   fs::create_directory(dir.path() / "other");
