@@ -1,5 +1,6 @@
 #include "cli/check_command.h"
 
+#include "cli/options.h"
 #include "cli/pgn_command.h"
 
 #include <cstdio>
@@ -387,33 +388,21 @@ std::string format_hint(const mapping::Hint& hint) {
 
 int run_check_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                       const std::filesystem::path& default_database) {
-  bool json = false;
-  bool hints = false;
-  std::filesystem::path database_file = default_database;
-  std::vector<std::string> operands;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--json") {
-      json = true;
-    } else if (arg == "--hints") {
-      hints = true;
-    } else if (arg == "--database" && i + 1 < args.size()) {
-      database_file = utf8_path(args[++i]);
-    } else if (arg == "--help" || arg == "-h") {
-      print_usage(out);
-      return 0;
-    } else if (arg.starts_with("-") && arg != "-") {
-      err << "tessary-cli check: unknown option '" << arg << "'\n";
-      print_usage(err);
-      return 2;
-    } else {
-      operands.push_back(arg);
-    }
+  const CommandLine line = parse_command_line(args, {"--database"}, {"--json", "--hints"});
+  if (line.help) {
+    print_usage(out);
+    return 0;
   }
-  if (operands.size() != 1) {
+  if (!line.error.empty()) err << "tessary-cli check: " << line.error << '\n';
+  if (!line.error.empty() || line.operands.size() != 1) {
     print_usage(err);
     return 2;
   }
+  const std::vector<std::string>& operands = line.operands;
+  const bool json = line.flag("--json");
+  const bool hints = line.flag("--hints");
+  const std::filesystem::path database_file =
+      line.value("--database") ? utf8_path(*line.value("--database")) : default_database;
   const std::filesystem::path conf_dir = utf8_path(operands[0]);
   std::error_code error;
   if (!std::filesystem::is_directory(conf_dir, error)) {

@@ -5,6 +5,7 @@
 #include "cli/image_command.h"
 #include "cli/pgn_command.h"
 #include "cli/report_command.h"
+#include "cli/simulate_command.h"
 #include "model/product.h"
 #include "workspace/shipped_files.h"
 
@@ -32,6 +33,9 @@ void print_usage(std::ostream& out) {
          "  report CONFDIR [-o FILE.html]\n"
          "                         show which frame bytes each PDO and server SDO object uses, as text or\n"
          "                         as one HTML page\n"
+         "  simulate CONFDIR --nmea IN.log [--canopen IN2.log] [-o OUT.log] [--report REPORT.html]\n"
+         "                         replay candump -L logs through a configuration: the frames the converter\n"
+         "                         would send, and a summary\n"
          "\n"
          "Options:\n"
          "  --help       show this help and exit\n"
@@ -65,6 +69,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (command == "eds") return run_eds_command(rest, out, err, file_system);
   if (command == "pgn") return run_pgn_command(rest, out, err, database);
   if (command == "report") return run_report_command(rest, out, err, file_system, database);
+  if (command == "simulate") return run_simulate_command(rest, out, err, file_system, database);
   err << "tessary-cli: unknown command '" << command << "'\n"
       << "Run 'tessary-cli --help' for the list of commands.\n";
   return 2;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "cli/options.h"
 #include "cli/pgn_command.h"
 #include "image/image_builder.h"
 
@@ -178,33 +179,20 @@ std::string mapping_html(const mapping::Mapping& mapping, std::string_view title
 
 int run_report_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                        const FileSystem& file_system, const std::filesystem::path& default_database) {
-  std::filesystem::path database_file = default_database;
-  std::optional<std::string> html_file;
-  std::vector<std::string> operands;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      print_usage(out);
-      return 0;
-    }
-    if ((arg == "--database" || arg == "-o") && i + 1 < args.size()) {
-      if (arg == "-o") {
-        html_file = args[++i];
-      } else {
-        database_file = utf8_path(args[++i]);
-      }
-    } else if (arg.starts_with("-") && arg != "-") {
-      err << "tessary-cli report: unknown option '" << arg << "'\n";
-      print_usage(err);
-      return 2;
-    } else {
-      operands.push_back(arg);
-    }
+  const CommandLine line = parse_command_line(args, {"--database", "-o"});
+  if (line.help) {
+    print_usage(out);
+    return 0;
   }
-  if (operands.size() != 1) {
+  if (!line.error.empty()) err << "tessary-cli report: " << line.error << '\n';
+  if (!line.error.empty() || line.operands.size() != 1) {
     print_usage(err);
     return 2;
   }
+  const std::vector<std::string>& operands = line.operands;
+  const std::filesystem::path database_file =
+      line.value("--database") ? utf8_path(*line.value("--database")) : default_database;
+  const std::optional<std::string> html_file = line.value("-o");
   const std::filesystem::path conf_dir = utf8_path(operands[0]);
   std::error_code error_code;
   if (!std::filesystem::is_directory(conf_dir, error_code)) {

@@ -61,8 +61,7 @@ LogCounts counts_of(const CandumpSource& source) {
 
 std::string seconds_text(Microseconds time) {
   std::ostringstream out;
-  out << time / 1'000'000 << "." << std::string(6 - std::to_string(time % 1'000'000).size(), '0')
-      << time % 1'000'000;
+  out << time / 1'000'000 << "." << std::string(6 - std::to_string(time % 1'000'000).size(), '0') << time % 1'000'000;
   return out.str();
 }
 
@@ -151,8 +150,7 @@ std::string replay_summary_text(const ReplayResult& result) {
   log_lines(out, "NMEA 2000", result.nmea2000);
   log_lines(out, "CANopen", result.canopen);
   if (result.time_went_back > 0) {
-    out << "Frames stamped before the frame before them (taken at that one's time): " << result.time_went_back
-        << "\n";
+    out << "Frames stamped before the frame before them (taken at that one's time): " << result.time_went_back << "\n";
   }
   if (result.dropped.total() > 0) {
     out << "NMEA 2000 traffic dropped:\n";

@@ -43,10 +43,10 @@ struct ReplayResult {
   ConverterSummary converter;
   LogCounts nmea2000;
   LogCounts canopen;
-  InputDropCounts dropped;                   // NMEA 2000 messages that never became whole, and 11-bit frames
+  InputDropCounts dropped;                    // NMEA 2000 messages that never became whole, and 11-bit frames
   std::uint64_t canopen_extended_frames = 0;  // 29-bit frames in the CANopen log, not for the converter
-  std::uint64_t time_went_back = 0;          // frames stamped before the frame replayed before them
-  std::uint64_t messages_not_sent = 0;       // messages too long for their transport
+  std::uint64_t time_went_back = 0;           // frames stamped before the frame replayed before them
+  std::uint64_t messages_not_sent = 0;        // messages too long for their transport
   Microseconds first_time = 0;
   Microseconds last_time = 0;
 };
