@@ -59,8 +59,8 @@ std::optional<std::ifstream> open_log(const std::string& name, std::ostream& err
   errno = 0;
   std::ifstream log(path, std::ios::binary);
   if (!log) {
-    err << "tessary-cli simulate: " << name << " cannot be read: "
-        << (errno != 0 ? std::strerror(errno) : "the file could not be opened") << '\n';
+    err << "tessary-cli simulate: " << name
+        << " cannot be read: " << (errno != 0 ? std::strerror(errno) : "the file could not be opened") << '\n';
     return std::nullopt;
   }
   return log;
@@ -103,8 +103,7 @@ int run_simulate_command(const std::vector<std::string>& args, std::ostream& out
   }
   const preview::PreviewSetup setup = preview::preview_setup(loaded.files);
   if (!setup.setup) {
-    err << "tessary-cli simulate: the configuration cannot be built: " << format_build_failure(*setup.failure)
-        << '\n';
+    err << "tessary-cli simulate: the configuration cannot be built: " << format_build_failure(*setup.failure) << '\n';
     return 1;
   }
 

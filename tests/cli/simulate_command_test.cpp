@@ -31,8 +31,9 @@ TEST(SimulateCommand, ReplaysTheDemoLogsToTheExpectedFrames) {
   const testing::CliRun run = run_cli({"simulate", kDemo, "--nmea", kNmeaLog, "--canopen", kCanOpenLog});
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out, testing::file_contents(kData / "demo-expected.log"));
-  for (const char* expected : {"receive row 1 (PGN 129025 from 2): 80 matched", "unmatched: 1, the PGN's rows are for "
-                                                                                 "other source addresses",
+  for (const char* expected : {"receive row 1 (PGN 129025 from 2): 80 matched",
+                               "unmatched: 1, the PGN's rows are for "
+                               "other source addresses",
                                "SDO: 1 uploads, 1 downloads, 1 aborts", "transmit row 1 (PGN 127488): 85 messages"}) {
     EXPECT_NE(run.err.find(expected), std::string::npos) << expected << "\n" << run.err;
   }
