@@ -175,33 +175,19 @@ std::string value_plot_svg(const ValueSeries& series, Microseconds first, Micros
 
 // ---- The page ----
 
-const char* section_id(MappedKind kind) {
-  switch (kind) {
-    case MappedKind::TransmitPdo:
-      return "transmit-pdos";
-    case MappedKind::ReceivePdo:
-      return "receive-pdos";
-    case MappedKind::SdoRead:
-      return "sdo-read";
-    case MappedKind::SdoWrite:
-      return "sdo-write";
-  }
-  return "";
-}
-
-const char* section_title(MappedKind kind) {
-  switch (kind) {
-    case MappedKind::TransmitPdo:
-      return "Transmit PDOs";
-    case MappedKind::ReceivePdo:
-      return "Receive PDOs";
-    case MappedKind::SdoRead:
-      return "Server SDO read objects";
-    case MappedKind::SdoWrite:
-      return "Server SDO write objects";
-  }
-  return "";
-}
+// A section of the page per kind of object, in the order of MappedKind.
+struct Section {
+  MappedKind kind;
+  const char* id;
+  const char* title;
+};
+constexpr std::array<Section, 4> kSections = {{
+    {MappedKind::TransmitPdo, "transmit-pdos", "Transmit PDOs"},
+    {MappedKind::ReceivePdo, "receive-pdos", "Receive PDOs"},
+    {MappedKind::SdoRead, "sdo-read", "Server SDO read objects"},
+    {MappedKind::SdoWrite, "sdo-write", "Server SDO write objects"},
+}};
+const Section& section_of(MappedKind kind) { return kSections[static_cast<std::size_t>(kind)]; }
 
 // "Transmit PDO 0x181, row 1 · receive row 2 · PGN 129025 Position, Rapid Update · single frame · 8 bytes".
 std::string object_title(const ValueRecorder& values, const MappedObject& object) {
@@ -263,7 +249,7 @@ std::string counts_text(const ValueSeries& series) {
 }
 
 void write_object(std::string& out, const ValueRecorder& values, const MappedObject& object, std::size_t number) {
-  out += "<section class=\"object\" id=\"" + std::string(section_id(object.kind)) + "-" + std::to_string(number) +
+  out += "<section class=\"object\" id=\"" + std::string(section_of(object.kind).id) + "-" + std::to_string(number) +
          "\">\n<h3>" + html_escape(object_title(values, object)) + "</h3>\n<p class=\"bytes\">" +
          html_escape(bytes_line(object)) + "</p>\n";
   if (!values.has_database()) {
@@ -344,22 +330,20 @@ std::string preview_report_html(const ValueRecorder& values, const std::string& 
   // Contents, then a section per kind of object.
   std::array<std::size_t, 4> counts{};
   for (const MappedObject& object : values.objects()) ++counts[static_cast<std::size_t>(object.kind)];
-  constexpr std::array<MappedKind, 4> kKinds = {MappedKind::TransmitPdo, MappedKind::ReceivePdo, MappedKind::SdoRead,
-                                                MappedKind::SdoWrite};
   out += "<nav><ul>\n";
-  for (const MappedKind kind : kKinds) {
-    const std::size_t count = counts[static_cast<std::size_t>(kind)];
+  for (const Section& section : kSections) {
+    const std::size_t count = counts[static_cast<std::size_t>(section.kind)];
     if (count == 0) continue;
-    out += "<li><a href=\"#" + std::string(section_id(kind)) + "\">" + section_title(kind) + "</a> (" +
-           std::to_string(count) + ")</li>\n";
+    out += "<li><a href=\"#" + std::string(section.id) + "\">" + section.title + "</a> (" + std::to_string(count) +
+           ")</li>\n";
   }
   out += "<li><a href=\"#summary\">Summary</a></li>\n</ul></nav>\n";
-  for (const MappedKind kind : kKinds) {
-    if (counts[static_cast<std::size_t>(kind)] == 0) continue;
-    out += "<h2 id=\"" + std::string(section_id(kind)) + "\">" + section_title(kind) + "</h2>\n";
+  for (const Section& section : kSections) {
+    if (counts[static_cast<std::size_t>(section.kind)] == 0) continue;
+    out += "<h2 id=\"" + std::string(section.id) + "\">" + section.title + "</h2>\n";
     std::size_t number = 0;
     for (const MappedObject& object : values.objects()) {
-      if (object.kind == kind) write_object(out, values, object, ++number);
+      if (object.kind == section.kind) write_object(out, values, object, ++number);
     }
   }
   if (values.objects().empty()) out += "<p>The configuration has no PDO or server SDO object.</p>\n";
