@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "preview/j1939.h"
+
 namespace tessary::preview {
 namespace {
 
@@ -30,8 +32,6 @@ double resolution_of(const std::string& text) {
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value == 0.0) return 1.0;
   return value;
 }
-
-bool pdu1(std::uint32_t pgn_key) { return ((pgn_key >> 8) & 0xFF) < 240; }
 
 }  // namespace
 
@@ -225,7 +225,7 @@ ValueRecorder::ValueRecorder(const ConverterSetup& setup, const pgn::Database* d
 void ValueRecorder::add_object(MappedObject object, bool picked_bytes, std::uint64_t data_first_byte,
                                const pgn::Database* database, std::vector<std::vector<Feed>>& feeds_of_frame) {
   // An addressed (PDU1) PGN's low byte is its destination.
-  object.pgn = pdu1(object.pgn) ? object.pgn & 0x3FF00 : object.pgn;
+  object.pgn = is_addressed(object.pgn) ? object.pgn & 0x3FF00 : object.pgn;
   if (database != nullptr) {
     const std::vector<const pgn::Pgn*> found = database->find(object.pgn);
     if (!found.empty()) object.entry = found.front();
