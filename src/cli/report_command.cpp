@@ -5,6 +5,7 @@
 #include "cli/options.h"
 #include "cli/pgn_command.h"
 #include "image/image_builder.h"
+#include "model/text_util.h"
 
 namespace tessary::cli {
 namespace {
@@ -59,33 +60,6 @@ std::string cell_background(const ByteCell& cell) {
 }
 
 }  // namespace
-
-std::string html_escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 std::string mapping_text(const mapping::Mapping& mapping) {
   std::string out;

@@ -20,9 +20,6 @@ std::string mapping_text(const mapping::Mapping& mapping);
 // name; unused and split cells marked. Every text is escaped.
 std::string mapping_html(const mapping::Mapping& mapping, std::string_view title);
 
-// "&lt;script&gt;" for "<script>": text safe in HTML content and attribute values.
-std::string html_escape(std::string_view text);
-
 // tessary-cli report [--database FILE] CONFDIR [-o FILE.html]: the mapping of
 // a configuration folder as plain text to out, or as an HTML page written to
 // FILE.html. Without --database the database beside the program is used

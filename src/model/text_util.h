@@ -25,4 +25,7 @@ void sort_ignoring_case(std::vector<std::string>& names);
 // The numbers in decimal, separated by ", " (row lists in messages).
 std::string number_list(const std::vector<int>& numbers);
 
+// "&lt;script&gt;" for "<script>": text safe in HTML content and attribute values.
+std::string html_escape(std::string_view text);
+
 }  // namespace tessary

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/file_io.h"
+#include "model/text_util.h"
 #include "support/cli_run.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
@@ -116,7 +117,7 @@ TEST(ReportCommand, WithoutDatabaseOrFolder) {
 }
 
 TEST(HtmlEscape, EscapesMarkupCharacters) {
-  EXPECT_EQ(cli::html_escape("<a href='x'>\"&\"</a>"), "&lt;a href=&#39;x&#39;&gt;&quot;&amp;&quot;&lt;/a&gt;");
+  EXPECT_EQ(html_escape("<a href='x'>\"&\"</a>"), "&lt;a href=&#39;x&#39;&gt;&quot;&amp;&quot;&lt;/a&gt;");
 }
 
 }  // namespace
