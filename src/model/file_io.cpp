@@ -130,14 +130,28 @@ WriteResult failure(const fs::path& path, const std::string& what) {
   return WriteResult{false, "Cannot write \"" + path_utf8(path) + "\": " + what};
 }
 
+// Only a regular file is replaced: renaming over a folder, a device such as
+// /dev/null, a pipe or a socket would put a file where the system needs
+// something else. Empty, or why not.
+std::string not_replaceable(const fs::path& target) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(target, ec);
+  if (ec || !fs::exists(status) || fs::is_regular_file(status)) return {};
+  return fs::is_directory(status) ? "it is a folder" : "it is not a regular file";
+}
+
 // The file that a write to path replaces: path itself, or the file a symbolic
 // link (or a chain of them) finally names, so that the link stays a link. A
-// dangling link names the file to create. Empty, with the reason, on a loop.
+// dangling link names the file to create. Empty, with the reason, on a loop or
+// when that is no regular file.
 fs::path replaced_file(const fs::path& path, std::string& error) {
   fs::path target = path;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(target, ec)) || ec) return target;
+    if (!fs::is_symlink(fs::symlink_status(target, ec)) || ec) {
+      error = not_replaceable(target);
+      return error.empty() ? target : fs::path();
+    }
     const fs::path next = fs::read_symlink(target, ec);
     if (ec) {
       error = ec.message();

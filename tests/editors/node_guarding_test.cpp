@@ -6,6 +6,7 @@
 #include "model/file_io.h"
 #include "support/rule_check.h"
 #include "support/temp_dir.h"
+#include "support/write_fault.h"
 
 namespace tessary {
 namespace {
@@ -183,9 +184,10 @@ TEST_F(NodeGuard, AFailedSecondFileSaysTheFirstIsSaved) {
   testing::TempDir dir;
   const auto nodes_path = dir.path() / "NodeGuard.xml";
   const auto frames_path = dir.path() / "NodeGuard_CAN.xml";
-  std::filesystem::create_directory(frames_path);  // cannot be replaced by a file
   editor.open(std::nullopt, std::nullopt);
-  const WriteResult result = editor.save(nodes_path, frames_path);
+  // The second file's rename fails after the first file was replaced.
+  const WriteResult result =
+      editor.save(nodes_path, frames_path, testing::FaultyFileSystem("NodeGuard_CAN.xml", testing::WriteFault::Rename));
   EXPECT_FALSE(result.ok);
   EXPECT_NE(
       result.error.find("(replaced: " + path_utf8(nodes_path) + "; not replaced: " + path_utf8(frames_path) + ")"),
@@ -193,9 +195,16 @@ TEST_F(NodeGuard, AFailedSecondFileSaysTheFirstIsSaved) {
       << result.error;
   EXPECT_TRUE(std::filesystem::is_regular_file(nodes_path));
 
+  // A folder where the second file goes: nothing is replaced.
+  std::filesystem::remove(nodes_path);
+  std::filesystem::create_directory(frames_path);
+  const WriteResult folder = editor.save(nodes_path, frames_path);
+  EXPECT_FALSE(folder.ok);
+  EXPECT_NE(folder.error.find("it is a folder (replaced: none; "), std::string::npos) << folder.error;
+  EXPECT_FALSE(std::filesystem::exists(nodes_path));
+
   // When the first file fails, the second is not touched.
   std::filesystem::remove(frames_path);
-  std::filesystem::remove(nodes_path);
   std::filesystem::create_directory(nodes_path);
   const WriteResult first = editor.save(nodes_path, frames_path);
   EXPECT_FALSE(first.ok);

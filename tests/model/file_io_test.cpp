@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/temp_dir.h"
 #include "support/write_fault.h"
@@ -171,6 +172,34 @@ TEST(AtomicWriteTest, TheSystemsReasonIsGivenWhenTheDiskIsFull) {
   }
   EXPECT_EQ(read_file(dir.path() / "old.eds"), "old content");
   EXPECT_EQ(entries_of(dir.path()), std::vector<std::string>{"old.eds"});
+}
+
+// Only regular files are replaced: a folder, a pipe or a device (/dev/null
+// when run as root) stays what it is, through a link too.
+TEST(AtomicWriteTest, RefusesToReplaceWhatIsNoRegularFile) {
+  testing::TempDir dir;
+  const fs::path folder = dir.path() / "folder";
+  fs::create_directory(folder);
+  const fs::path pipe = dir.path() / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_symlink("pipe", dir.path() / "link");
+  const std::vector<std::pair<fs::path, std::string>> cases = {
+      {folder, "it is a folder"},
+      {pipe, "it is not a regular file"},
+      {dir.path() / "link", "it is not a regular file"},
+  };
+  for (const auto& [target, reason] : cases) {
+    const WriteResult written = write_file_atomic(target, "bytes");
+    EXPECT_FALSE(written.ok) << target;
+    EXPECT_NE(written.error.find(reason), std::string::npos) << written.error;
+    AtomicFileWriter writer(target);
+    EXPECT_FALSE(writer.write("bytes"));
+    EXPECT_NE(writer.commit().error.find(reason), std::string::npos) << target;
+  }
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link"));
+  EXPECT_EQ(entries_of(dir.path()), (std::vector<std::string>{"folder", "link", "pipe"}));
 }
 
 // A file written piece by piece replaces the old one only on commit; a failed
