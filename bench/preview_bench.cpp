@@ -76,8 +76,7 @@ long peak_memory_kb() {
 
 const ConverterSetup& demo_setup() {
   static const ConverterSetup setup = [] {
-    const tessary::LoadedConfiguration loaded =
-        tessary::load_configuration_bytes(TESSARY_DEMO_CONFIGURATION);
+    const tessary::LoadedConfiguration loaded = tessary::load_configuration_bytes(TESSARY_DEMO_CONFIGURATION);
     return *preview_setup(loaded.files).setup;
   }();
   return setup;

@@ -10,7 +10,9 @@
 #include "cli/pgn_command.h"
 #include "image/image_builder.h"
 #include "preview/candump.h"
+#include "preview/preview_report.h"
 #include "preview/replay.h"
+#include "preview/value_plots.h"
 
 namespace tessary::cli {
 namespace {
@@ -129,15 +131,28 @@ int run_simulate_command(const std::vector<std::string>& args, std::ostream& out
     if (count == kMalformedLinesTold) err << name << ": further malformed lines are counted, not shown\n";
   };
 
+  // The report needs the values of the fields each object carries, named by
+  // the PGN database.
+  const std::optional<std::string> report_name = line.value("--report");
+  std::optional<pgn::Database> database;
+  std::optional<preview::ValueRecorder> values;
+  if (report_name) {
+    const std::filesystem::path database_file =
+        line.value("--database") ? utf8_path(*line.value("--database")) : default_database;
+    database = read_optional_pgn_database(database_file, "simulate", "the report names no fields", err);
+    values.emplace(*setup.setup, database ? &*database : nullptr);
+  }
+
   preview::ReplayLogs logs;
   logs.nmea2000 = &*nmea_log;
   if (canopen_log) logs.canopen = &*canopen_log;
   preview::ReplayResult result;
   {
     preview::CandumpSink sink(frames_out);
-    result = preview::replay(*setup.setup, logs, sink, on_malformed);
+    result = preview::replay(*setup.setup, logs, sink, on_malformed, values ? &*values : nullptr);
   }
-  err << preview::replay_summary_text(result);
+  const std::string summary = preview::replay_summary_text(result);
+  err << summary;
 
   int status = 0;
   if (out_file) {
@@ -150,7 +165,19 @@ int run_simulate_command(const std::vector<std::string>& args, std::ostream& out
     err << "tessary-cli simulate: the frames could not be written to standard output\n";
     status = 1;
   }
-  static_cast<void>(default_database);  // the report's field names
+  if (values) {
+    values->replay_time(result.last_time);
+    const auto file_name = [](const std::string& name) { return path_utf8(utf8_path(name).filename()); };
+    const preview::ReportTitle title{
+        path_utf8(conf_dir.filename().empty() ? conf_dir.parent_path().filename() : conf_dir.filename()),
+        file_name(*nmea_name), canopen_name ? file_name(*canopen_name) : std::string()};
+    const WriteResult written =
+        write_file_atomic(utf8_path(*report_name), preview::preview_report_html(*values, summary, title), file_system);
+    if (!written) {
+      err << "tessary-cli simulate: " << written.error << '\n';
+      status = 1;
+    }
+  }
   return status;
 }
 
