@@ -50,6 +50,31 @@ TEST(SimulateCommand, WritesTheFramesToTheOutputFile) {
   EXPECT_EQ(testing::file_contents(output), testing::file_contents(kData / "demo-expected.log"));
 }
 
+// The report names the fields from the database and plots them; a log whose
+// name holds markup comes out escaped.
+TEST(SimulateCommand, WritesTheReportPage) {
+  testing::TempDir dir;
+  const fs::path log = dir.path() / "<script>boat.log";
+  fs::copy_file(kData / "demo-nmea2000.log", log);
+  const fs::path report = dir.path() / "preview.html";
+  const std::string database = path_utf8(kSourceDir / "resources" / "PGN" / "pgns.xml");
+  const testing::CliRun run = run_cli({"simulate", "--database", database, kDemo, "--nmea", path_utf8(log), "--canopen",
+                                       kCanOpenLog, "--report", path_utf8(report)});
+  EXPECT_EQ(run.code, 0) << run.err;
+  const std::string page = testing::file_contents(report);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  for (const char* expected : {"Converter preview: Demo", "&lt;script&gt;boat.log", "Latitude", "<svg",
+                               "receive row 1 (PGN 129025 from 2): 80 matched"}) {
+    EXPECT_NE(page.find(expected), std::string::npos) << expected;
+  }
+  // A report that cannot be written fails the run, and says why.
+  const testing::CliRun failed = run_cli({"simulate", kDemo, "--nmea", kNmeaLog, "--report", path_utf8(report)},
+                                         testing::FaultyFileSystem("preview.html", testing::WriteFault::DiskFull));
+  EXPECT_EQ(failed.code, 1);
+  EXPECT_NE(failed.err.find("No space left on device"), std::string::npos) << failed.err;
+  EXPECT_EQ(testing::file_contents(report), page);
+}
+
 // A failed write of the output log says why and leaves the old log whole.
 TEST(SimulateCommand, AFailedOutputWriteKeepsTheOldLog) {
   testing::TempDir dir;
