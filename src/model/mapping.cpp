@@ -31,15 +31,16 @@ TableRows rows_of(const std::optional<std::string>& bytes) {
 }
 
 // The frames of a frame file; for each row, the index of its frame or -1
-// for a disabled row.
-std::vector<FrameMap> read_frames(const std::optional<std::string>& bytes, FrameDirection direction,
+// for a row that does not count. The Ethernet device takes the enabled rows;
+// the serial device's image holds every row, enabled or not.
+std::vector<FrameMap> read_frames(const std::optional<std::string>& bytes, FrameDirection direction, bool ethernet,
                                   const pgn::Database* database, std::vector<int>& row_map) {
   std::vector<FrameMap> frames;
   const TableRows rows = rows_of(bytes);
   row_map.assign(rows.size(), -1);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const TableRow& row = rows[r];
-    if (!frame_row_enabled(row)) continue;
+    if (ethernet && !frame_row_enabled(row)) continue;
     FrameMap frame;
     frame.direction = direction;
     frame.file = std::string(direction == FrameDirection::Receive ? files::kReceiveFrames : files::kTransmitFrames);
@@ -55,9 +56,9 @@ std::vector<FrameMap> read_frames(const std::optional<std::string>& bytes, Frame
         frame.length = value_or(row, "NByte", 8) & 0xFFFF;
         frame.first_pgn_byte = std::max(1, value_or(row, "StartByte", 1));
       }
-    } else {
+    } else if (ethernet) {
       frame.length = value_or(row, "Num_Bytes", 8) & 0xFFFF;
-    }
+    }  // the serial device sends 8-byte single frames
     row_map[r] = static_cast<int>(frames.size());
     frames.push_back(std::move(frame));
   }
@@ -207,8 +208,9 @@ Mapping build_mapping(const ConfigurationBytes& files, const pgn::Database* data
   Mapping mapping;
   std::vector<int> receive_rows;
   std::vector<int> transmit_rows;
-  mapping.receive = read_frames(files.receive_frames, FrameDirection::Receive, database, receive_rows);
-  mapping.transmit = read_frames(files.transmit_frames, FrameDirection::Transmit, database, transmit_rows);
+  const bool ethernet = is_ethernet_device(files.par_gen);
+  mapping.receive = read_frames(files.receive_frames, FrameDirection::Receive, ethernet, database, receive_rows);
+  mapping.transmit = read_frames(files.transmit_frames, FrameDirection::Transmit, ethernet, database, transmit_rows);
   // TPDO Start counts from 1, RPDO StartByte from 0.
   read_pdos(files.transmit_pdos, ObjectKind::TransmitPdo, files::kTransmitPdos, 1, "Start", 1, mapping.receive,
             receive_rows);

@@ -65,8 +65,10 @@ struct FrameMap {
 };
 
 // Receive frames feed transmit PDOs and server SDO read objects; transmit
-// frames are fed by receive PDOs and server SDO write objects. Only enabled
-// frames count, and only objects naming an enabled frame, as in the image.
+// frames are fed by receive PDOs and server SDO write objects. The frames that
+// count are those the image holds: the enabled ones on the Ethernet device,
+// every row on the serial device (whose transmit frames are 8 bytes); objects
+// naming a frame that does not count are left out, as in the image.
 struct Mapping {
   std::vector<FrameMap> receive;
   std::vector<FrameMap> transmit;

@@ -18,12 +18,13 @@ const char* const kDatabase =
     "<Field name=\"PGN\" offset=\"0\" bits=\"24\" type=\"pgn\"/></PGN>"
     "</PGNs>";
 
-// Receive rows 1 (enabled, known PGN), 2 (disabled) and 3 (a PGN the database
+// On the Ethernet device, receive rows 1 (enabled, known PGN), 2 (disabled) and 3 (a PGN the database
 // does not know); a transmit PDO over bytes 3-6 of row 1, one on the disabled
 // row, a read object on bytes 8 and 7; one transmit frame of the addressed
 // PGN 59904 with a receive PDO over its bytes 1-4.
 ConfigurationBytes small_configuration() {
   ConfigurationBytes files;
+  files.par_gen = "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>";
   files.receive_frames =
       "<Receive_Frames><row Enable=\"Y\" New_PGN=\"129025\"/><row Enable=\"N\" New_PGN=\"129025\"/>"
       "<row Enable=\"Y\" New_PGN=\"65280\" MultiFrame=\"N\" FastPacket=\"Y\" StartByte=\"3\" NByte=\"4\"/>"
@@ -125,6 +126,21 @@ TEST_F(MappingTest, HintsOfEveryKind) {
   ASSERT_EQ(hints.size(), 1u);
   EXPECT_EQ(hints[0].kind, HintKind::AddressedPgn);
   EXPECT_EQ(hints[0].message, "PGN 59904 is addressed (PDU1): it is sent to address 0, the PGN's low byte");
+}
+
+// The serial device's image holds every row, enabled or not, and sends 8-byte
+// transmit frames: so does its mapping.
+TEST(Mapping, TheSerialDeviceCountsEveryRow) {
+  ConfigurationBytes files = small_configuration();
+  files.par_gen = "<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>";
+  files.transmit_frames = "<Receive_Frames><row Enable=\"N\" New_PGN=\"59904\" Num_Bytes=\"20\"/></Receive_Frames>";
+  const mapping::Mapping serial = mapping::build_mapping(files, nullptr);
+  ASSERT_EQ(serial.receive.size(), 3u);
+  EXPECT_EQ(serial.receive[1].row, 2);
+  ASSERT_EQ(serial.receive[1].objects.size(), 1u);  // the PDO on the row disabled in the table
+  EXPECT_EQ(serial.receive[1].objects[0].label(), "TPDO row 2 (0x182)");
+  ASSERT_EQ(serial.transmit.size(), 1u);
+  EXPECT_EQ(serial.transmit[0].length, 8);
 }
 
 TEST(Mapping, DamagedOrMissingFilesGiveNoFrames) {
