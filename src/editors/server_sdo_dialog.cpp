@@ -120,7 +120,6 @@ ServerSdoDialog::ServerSdoDialog(SdoDirection direction, const TextTable& texts,
   setFixedSize(kWidth, kHeight);
   apply_window_style(this);
   add_title_panel(this, kWidth);
-  pgn_info_ = add_title_info_label(this);
   const bool write = direction == SdoDirection::Write;
 
   // The frame list at the left, the objects of the selected frame at the right.
@@ -167,6 +166,12 @@ ServerSdoDialog::ServerSdoDialog(SdoDirection direction, const TextTable& texts,
     cb_sdo_send_on_write_ = add_green_list("CB_SDO_Send_on_Write", kColumns[0], 472);
     for (const char* item : kSdoSendItems) cb_sdo_send_on_write_->addItem(QString::fromLatin1(item));
   }
+
+  // The fields the value bytes take, under the byte lists in room both windows
+  // leave free; plain text (database names).
+  pgn_info_ = add_label("L_PGN_Info", kColumns[0], 452);  // placed by Set_Lang
+  pgn_info_->setWordWrap(true);
+  pgn_info_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   for (int i = 0; i < 5; ++i) {
     object_buttons_[static_cast<std::size_t>(i)] = add_button(kButtons[i], 8 + i * 135, 500);
@@ -240,7 +245,6 @@ void ServerSdoDialog::Set_Lang() {
                {"L_CAN_Frame_Desc1", B::Caption, texts_.caption + 2},
                // The serial heading until an opening has read the device type.
                {"L_CAN_Frame_Desc2", B::Caption, editor_.frame_heading_text()}});
-  place_title_info_label(pgn_info_);
   const int labels = cb_sdo_send_on_write_ != nullptr ? 11 : 10;
   for (int i = 0; i < labels; ++i) apply_texts(this, t, {{kLabels[i], B::Caption, texts_.first_label + i}});
   for (int i = 0; i < 7; ++i) {
@@ -250,6 +254,7 @@ void ServerSdoDialog::Set_Lang() {
   }
   // One hinted control fewer than labels: the edit group's title has none.
   for (int i = 0; i < labels - 1; ++i) apply_texts(this, t, {{kHinted[i], B::Hint, texts_.first_hint + i}});
+  place_pgn_info();
 }
 
 void ServerSdoDialog::showEvent(QShowEvent* event) {
@@ -321,6 +326,16 @@ void ServerSdoDialog::Aggiorna_Green_Fields() {
   }
   if (cb_sdo_send_on_write_ != nullptr) cb_sdo_send_on_write_->setCurrentIndex(fields.send_on_write);
   update_pgn_info();
+}
+
+void ServerSdoDialog::place_pgn_info() {
+  // Under the byte lists; in the write window right of the send selector's caption.
+  int left = 8;
+  if (cb_sdo_send_on_write_ != nullptr) {
+    const auto* send = findChild<QLabel*>(QStringLiteral("L_SDO_Send_on_Write"));
+    left = std::max(left, send->x() + send->sizeHint().width() + 16);
+  }
+  pgn_info_->setGeometry(left, 452, kWidth - left - 8, 44);
 }
 
 void ServerSdoDialog::update_pgn_info() {

@@ -68,6 +68,7 @@ class ServerSdoDialog : public QDialog {
   // The title panel's line: the fields the edit group's value bytes take from
   // the selected frame's PGN, or the PGN's name while no byte is picked.
   void update_pgn_info();
+  void place_pgn_info();
 
   QLabel* add_label(const char* name, int left, int top);
   QComboBox* add_green_list(const char* name, int left, int top);

@@ -209,9 +209,20 @@ class PgnWidgetTests : public QObject {
     dialog->show();
     QTest::qWait(1);
     QCOMPARE(dialog->size(), QSize(683, 572));
+    // Under the byte lists, clear of every other control, in both windows.
+    for (const char* name : {"FDefine_Server_SDO_Write", "FDefine_Server_SDO_Read"}) {
+      auto* window = run.run.find<QDialog>(name);
+      window->show();
+      const auto* line = find_child<QLabel>(window, "L_PGN_Info");
+      QVERIFY(window->rect().contains(line->geometry()));
+      for (const QWidget* other : window->findChildren<QWidget*>()) {
+        if (other != line && other->parentWidget() == window && other->isVisible()) {
+          QVERIFY2(!line->geometry().intersects(other->geometry()), qPrintable(other->objectName()));
+        }
+      }
+      if (window != dialog) window->hide();
+    }
     const auto* info = find_child<QLabel>(dialog, "L_PGN_Info");
-    QVERIFY(info->geometry().bottom() < 69);
-    QVERIFY(!info->geometry().intersects(find_child<QLabel>(dialog, "L_SW_Desc")->geometry()));
     QCOMPARE(info->text(), QString());  // no frame selected
 
     auto* frames = find_child<QListWidget>(dialog, "LB_NMEA2000_Frames");
