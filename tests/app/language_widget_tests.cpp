@@ -16,6 +16,7 @@
 #include "model/file_io.h"
 #include "support/temp_dir.h"
 #include "support/widget_run.h"
+#include "support/window_captions.h"
 #include "update/boot_dialog.h"
 #include "workspace/workspace.h"
 
@@ -90,21 +91,7 @@ class LanguageWidgetTests : public QObject {
     const auto& texts = run.state.texts;
     QCOMPARE(run.window.windowTitle(), QStringLiteral("Tessary - Configurator XS73958 - NMEA 2000 / CANopen "));
     QCOMPARE(run.find<QDialog>("FAbout")->windowTitle(), QStringLiteral("About..."));
-    const std::pair<const char*, int> captions[] = {
-        {"FNew_Project", 100},
-        {"FOpenConf", 200},
-        {"FSoftOptions", 300},
-        {"FParGen", 400},
-        {"FReceiveNMEA2000", 500},
-        {"FTransmitNMEA2000", 600},
-        {"FDefine_Server_SDO_Read", 700},
-        {"FDefine_Server_SDO_Write", 800},
-        {"FDefine_TPDO", 900},
-        {"FDefine_RPDO", 1000},
-        {"FDefine_Client_SDO", 1100},
-        {"FDefine_NodeGuard", 1200},
-    };
-    for (const auto& [window, caption] : captions) {
+    for (const auto& [window, caption] : tessary::testing::kWindowCaptions) {
       QCOMPARE(run.find<QDialog>(window)->windowTitle(), text(texts, caption));
     }
     auto* boot = run.find<tessary::TFBoot>("FBoot");

@@ -19,6 +19,7 @@
 #include "options/software_options_dialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_run.h"
+#include "support/window_captions.h"
 #include "workspace/settings.h"
 
 using tessary::testing::find_child;
@@ -129,21 +130,10 @@ class OptionsWidgetTests : public QObject {
   }
 
   void everyWindowTakesTheNewCaptions() {
-    const std::pair<const char*, int> windows[] = {
-        {"FNew_Project", 100},
-        {"FOpenConf", 200},
-        {"FSoftOptions", 300},
-        {"FParGen", 400},
-        {"FReceiveNMEA2000", 500},
-        {"FTransmitNMEA2000", 600},
-        {"FDefine_Server_SDO_Read", 700},
-        {"FDefine_Server_SDO_Write", 800},
-        {"FDefine_TPDO", 900},
-        {"FDefine_RPDO", 1000},
-        {"FDefine_Client_SDO", 1100},
-        {"FDefine_NodeGuard", 1200},
-        {"FBoot", 1300},
-    };
+    // Every window and the update dialog.
+    std::vector<std::pair<const char*, int>> windows(tessary::testing::kWindowCaptions.begin(),
+                                                     tessary::testing::kWindowCaptions.end());
+    windows.emplace_back("FBoot", 1300);
     std::string language = "STR508 = H508\n";
     for (const auto& [name, index] : windows)
       language += "STR" + std::to_string(index) + " = T" + std::to_string(index) + "\n";
