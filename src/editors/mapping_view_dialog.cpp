@@ -31,7 +31,6 @@ using mapping::ByteCell;
 using mapping::FrameMap;
 using mapping::MappedObject;
 
-constexpr const char* kSeparator = " \xC2\xB7 ";  // " · "
 const QColor kUnusedFill(0xEE, 0xEE, 0xEE);
 const QColor kHatch(0xB8, 0xB8, 0xB8);
 const QColor kCellBorder(0x88, 0x88, 0x88);
@@ -195,39 +194,11 @@ std::vector<QColor> MappingCanvas::cell_colours(const ByteCell& cell) const {
 }
 
 QString MappingCanvas::frame_title(const FrameMap& frame) const {
-  std::string title = with_values(texts_[kTextMappingFrameRow], {frame.file, std::to_string(frame.row)});
-  title += kSeparator;
-  if (frame.entry) {
-    title += pgn::summary_line(*frame.entry, summary_words(texts_, false));
-  } else if (database_known_) {
-    title += with_values(texts_[kTextMappingUnknownPgn], {std::to_string(frame.pgn)});
-  } else {
-    title += "PGN " + std::to_string(frame.pgn);
-  }
-  title += kSeparator + with_values(texts_[kTextMappingDataBytes], {std::to_string(frame.length)});
-  if (frame.first_pgn_byte != 1) {
-    title += " " + with_values(texts_[kTextMappingFromByte], {std::to_string(frame.first_pgn_byte)});
-  }
-  return qs(title);
+  return qs(mapping_frame_title(texts_, frame, database_known_));
 }
 
 QString MappingCanvas::cell_tool_tip(const FrameMap& frame, const ByteCell& cell) const {
-  std::string tip = with_values(texts_[kTextMappingByte], {std::to_string(cell.byte)});
-  if (frame.first_pgn_byte != 1) {
-    tip +=
-        " (" + with_values(texts_[kTextMappingPgnByte], {std::to_string(frame.first_pgn_byte + cell.byte - 1)}) + ")";
-  }
-  for (std::size_t i = 0; i < cell.objects.size(); ++i) tip += "\n" + mapping::byte_user(frame, cell, i);
-  for (const pgn::Field* field : cell.fields) {
-    tip += "\n" + field->name + " (" + field->position_text() + ", " + field->description() + ")";
-  }
-  if (cell.unused()) tip += "\n" + texts_[kTextMappingUnused];
-  if (cell.split) tip += "\n" + texts_[kTextMappingSplit];
-  if (cell.past_pgn) {
-    tip += "\n" + with_values(texts_[kTextPgnPastEnd], {std::to_string(frame.entry->length.value_or(0))});
-  }
-  if (cell.past_frame) tip += "\n" + texts_[kTextMappingPastFrame];
-  return qs(tip);
+  return qs(mapping_cell_hint(texts_, frame, cell));
 }
 
 void MappingCanvas::paintEvent(QPaintEvent* event) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editors/mapping_view_layout.h"
+#include "editors/mapping_view_texts.h"
 #include "model/mapping.h"
 #include "model/pgn_database.h"
 
@@ -18,27 +19,6 @@ namespace tessary {
 class Messages;
 class TextTable;
 class Workspace;
-
-// The texts of the mapping view.
-inline constexpr int kTextMappingCaption = 1356;
-inline constexpr int kTextMappingButtonHint = 1357;  // the main window's Btn_Mapping
-inline constexpr int kTextMappingReceiveSection = 1358;
-inline constexpr int kTextMappingTransmitSection = 1359;
-inline constexpr int kTextMappingUnused = 1360;
-inline constexpr int kTextMappingSplit = 1361;
-inline constexpr int kTextMappingPast = 1362;
-inline constexpr int kTextMappingShared = 1363;
-inline constexpr int kTextMappingFrameRow = 1364;    // %1 file, %2 row
-inline constexpr int kTextMappingDataBytes = 1365;   // %1 bytes
-inline constexpr int kTextMappingFromByte = 1366;    // %1 the PGN's byte
-inline constexpr int kTextMappingUnknownPgn = 1367;  // %1 the PGN number
-inline constexpr int kTextMappingNoFrames = 1368;
-inline constexpr int kTextMappingClose = 1369;
-inline constexpr int kTextMappingCloseHint = 1370;
-inline constexpr int kTextMappingByte = 1371;     // %1 the byte
-inline constexpr int kTextMappingPgnByte = 1372;  // %1 the PGN's byte
-inline constexpr int kTextMappingPastFrame = 1373;
-inline constexpr int kTextMappingUnreadable = 1374;  // then the reason
 
 // The picture of a mapping: per direction its frames, each a title line, its
 // byte cells filled with the colours of the objects using them, and the

@@ -6,10 +6,6 @@
 
 namespace tessary {
 
-namespace {
-constexpr const char* kSeparator = " \xC2\xB7 ";  // " · "
-}
-
 const pgn::Database* database_or_notice(pgn::LazyDatabase& database, const TextTable& texts, Messages& messages) {
   const pgn::Database* read = database.get();
   if (read == nullptr && database.take_notice()) {
@@ -48,7 +44,7 @@ std::string field_line(const pgn::Database& database, const TextTable& texts, st
   const pgn::Coverage covered = cover(pgn);
   std::string line;
   auto add = [&line](const std::string& piece) {
-    if (!line.empty()) line += kSeparator;
+    if (!line.empty()) line += kHintSeparator;
     line += piece;
   };
   for (const pgn::FieldUse& use : covered.fields) {

@@ -12,6 +12,9 @@ namespace tessary {
 
 class Messages;
 
+// Between the pieces of a hint line: " · ".
+inline constexpr const char* kHintSeparator = " \xC2\xB7 ";
+
 // The texts of the PGN hints of the table windows.
 inline constexpr int kTextPgnPickerButton = 1340;
 inline constexpr int kTextPgnPickerButtonHint = 1341;
