@@ -27,8 +27,7 @@ std::string mapping_frame_title(const TextTable& texts, const FrameMap& frame, b
 std::string mapping_cell_hint(const TextTable& texts, const FrameMap& frame, const ByteCell& cell) {
   std::string tip = with_values(texts[kTextMappingByte], {std::to_string(cell.byte)});
   if (frame.first_pgn_byte != 1) {
-    tip +=
-        " (" + with_values(texts[kTextMappingPgnByte], {std::to_string(frame.first_pgn_byte + cell.byte - 1)}) + ")";
+    tip += " (" + with_values(texts[kTextMappingPgnByte], {std::to_string(frame.first_pgn_byte + cell.byte - 1)}) + ")";
   }
   for (std::size_t i = 0; i < cell.objects.size(); ++i) tip += "\n" + mapping::byte_user(frame, cell, i);
   for (const pgn::Field* field : cell.fields) {

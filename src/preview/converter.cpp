@@ -5,6 +5,8 @@
 #include <optional>
 #include <sstream>
 
+#include "model/integer_text.h"
+
 namespace tessary::preview {
 namespace {
 
@@ -747,11 +749,7 @@ std::vector<std::uint8_t> Converter::transmit_data(std::size_t transmit_frame) c
 
 std::string summary_text(const ConverterSummary& s) {
   std::ostringstream out;
-  auto hex = [](std::uint32_t value) {
-    std::ostringstream h;
-    h << "0x" << std::uppercase << std::hex << value;
-    return h.str();
-  };
+  auto hex = [](std::uint32_t value) { return "0x" + hex_at_least(value, 1); };
   out << "NMEA 2000 messages in: " << s.nmea2000_messages_in << "\n";
   for (const auto& row : s.receive_rows) {
     out << "  receive row " << row.file_row << " (PGN " << row.pgn_key << " from " << unsigned{row.source}

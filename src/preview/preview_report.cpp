@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/integer_text.h"
 #include "model/text_util.h"
 
 namespace tessary::preview {
@@ -41,13 +42,7 @@ std::string seconds_text(Microseconds time) {
   return number_text(static_cast<double>(time) / kMicrosecondsPerSecond, std::chars_format::fixed, 3);
 }
 
-std::string hex(std::uint32_t value) {
-  std::array<char, 16> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, 16);
-  std::string digits(buffer.data(), result.ptr);
-  std::transform(digits.begin(), digits.end(), digits.begin(), [](char c) { return c >= 'a' ? c - 'a' + 'A' : c; });
-  return "0x" + digits;
-}
+std::string hex(std::uint32_t value) { return "0x" + hex_at_least(value, 1); }
 
 std::string with_unit(const std::string& value, const std::string& unit) {
   return unit.empty() ? value : value + " " + unit;

@@ -1,6 +1,7 @@
 #include "preview/replay.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -60,9 +61,10 @@ LogCounts counts_of(const CandumpSource& source) {
 }
 
 std::string seconds_text(Microseconds time) {
-  std::ostringstream out;
-  out << time / 1'000'000 << "." << std::string(6 - std::to_string(time % 1'000'000).size(), '0') << time % 1'000'000;
-  return out.str();
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%06lld", static_cast<long long>(time / 1'000'000),
+                static_cast<long long>(time % 1'000'000));
+  return text;
 }
 
 void log_lines(std::ostringstream& out, const char* name, const LogCounts& log) {
