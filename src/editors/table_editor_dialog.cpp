@@ -105,7 +105,9 @@ void TableEditorDialog::attach(TableEditor& editor, FrameEditor* frame_editor, P
   connect(buttons[5], &QPushButton::clicked, this,
           [this] { row_command([this](int row) { return editor_->paste_row(row, messages_); }); });
 
-  pgn_info_ = add_title_info_label(this);  // names from the database file, as plain text
+  pgn_info_ = add_plain_label(this, "L_PGN_Info");  // names from the database file
+  pgn_info_->setWordWrap(true);
+  pgn_info_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { update_pgn_info(); });
   if (frame_editor_ != nullptr) {
     pgn_picker_ = new QPushButton(this);
@@ -142,7 +144,15 @@ void TableEditorDialog::Set_Lang() {
   QStringList headers;
   for (const int text : texts.headers) headers << qs(context_.texts[text]);
   grid_->grid_model().set_headers(headers);
-  place_title_info_label(pgn_info_);
+  place_pgn_info();
+}
+
+void TableEditorDialog::place_pgn_info() {
+  // In the title panel, right of the description, so the window keeps its
+  // size and every control its place; up to three lines.
+  const auto* description = findChild<QLabel*>("L_SW_Desc");
+  const int left = std::max(width() / 2, description->x() + description->sizeHint().width() + 24);
+  pgn_info_->setGeometry(left, 6, width() - left - 16, 58);
 }
 
 void TableEditorDialog::apply_layout() {

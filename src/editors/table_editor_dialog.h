@@ -105,6 +105,7 @@ class TableEditorDialog : public QDialog {
   // editor, the fields its bytes carry in a PDO editor.
   std::string pgn_hint(int row);
   void update_pgn_info();
+  void place_pgn_info();
 
   const char* grid_name_;
   TableEditor* editor_ = nullptr;

@@ -1,7 +1,5 @@
 #include "i18n/qt_text.h"
 
-#include <algorithm>
-
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QColor>
@@ -113,21 +111,6 @@ QLabel* add_title_panel(QWidget* dialog, int width) {
   description->move(16, 42);
   style_description_label(description);
   return description;
-}
-
-QLabel* add_title_info_label(QWidget* dialog) {
-  QLabel* info = add_plain_label(dialog, "L_PGN_Info");
-  info->setWordWrap(true);
-  info->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  place_title_info_label(info);
-  return info;
-}
-
-void place_title_info_label(QLabel* info) {
-  const QWidget* dialog = info->parentWidget();
-  const auto* description = dialog->findChild<QLabel*>("L_SW_Desc");
-  const int left = std::max(dialog->width() / 2, description->x() + description->sizeHint().width() + 24);
-  info->setGeometry(left, 6, dialog->width() - left - 16, 58);
 }
 
 QLabel* add_plain_label(QWidget* parent, const QString& name) {

@@ -48,11 +48,6 @@ QPushButton* add_ok_cancel_buttons(QDialog* dialog, int width, int height);
 // The panel "P_Title" along the top of a dialog with the product code
 // ("L_SW_Code") and an empty description label ("L_SW_Desc"), which is returned.
 QLabel* add_title_panel(QWidget* dialog, int width);
-// A plain-text line of up to three lines in the title panel, right of the
-// description, where it moves nothing ("L_PGN_Info"); place it again when the
-// description's text changes.
-QLabel* add_title_info_label(QWidget* dialog);
-void place_title_info_label(QLabel* info);
 
 // A label with that object name that shows its text as it stands, never as
 // markup: label texts come from language files, configurations and folder names.
