@@ -13,11 +13,16 @@ class StringWriter final : public pugi::xml_writer {
   std::string text;
 };
 
+// An element whose only content is blanks or line ends keeps them as its text:
+// the writers write such a text as it is, and it must read back the same.
+// Blanks between elements are still dropped.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
 }  // namespace
 
 bool parse_xml(pugi::xml_document& document, std::string_view bytes) {
   const pugi::xml_parse_result result =
-      document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+      document.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
   if (!result) {
     document.reset();
     return false;

@@ -51,6 +51,10 @@ TEST(ParGenFile, RoundTripKeepsTextsAsTyped) {
   p.eth_sm = {"255", "255", "0", "0"};
   p.eth_gat = {"10", "0", "0", "<1>"};
   EXPECT_EQ(parse_par_gen(serialize_par_gen(p)), p);
+  // Texts of blanks or line ends alone come back too.
+  p.delay_canopen = "  ";
+  p.time_out_data = "\n\n";
+  EXPECT_EQ(parse_par_gen(serialize_par_gen(p)), p);
 }
 
 TEST(ParGenFile, MissingAndUnreadableElementsTakeTheirDefaults) {
